@@ -1,0 +1,426 @@
+// Thermal ice processes: the water temperature of a mixture, heat exchange with the air in
+// still water against ODE integrations, ice growth under a cover against Stefan's law, frazil
+// growth in supercooled water, and the unknowns a step solves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "engine/EngineData.h"
+#include "engine/ModelSetup.h"
+#include "engine/ThermalIce.h"
+#include "engine/TimeStepping.h"
+#include "tests/engine/ChannelReferences.h"
+#include "tests/engine/ThermalModel.h"
+
+namespace {
+
+using testmodel::MixtureEnergy;
+using testmodel::WaterEnthalpy;
+
+class ThermalIce : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReleaseModel();
+        SetModelDefaults();
+    }
+    void TearDown() override { ReleaseModel(); }
+};
+
+TEST_F(ThermalIce, WaterTemperatureIsTheRootOfTheMixtureEnergy)
+{
+    const double temperatures[] = {-0.05, -0.01, -1e-6, 1e-6, 0.004, 0.5, 1, 3.98, 10, 22.5, 30};
+    const double frazil[] = {0, 1e-7, 1e-4, 0.003, 0.01};
+    for (double cf : frazil) {
+        for (double t : temperatures) {
+            const double e = MixtureEnergy(t, cf);
+            const double root = testmodel::Bisect([&](double x) { return MixtureEnergy(x, cf) - e; }, -5, 60);
+            EXPECT_NEAR(ComputeWaterTemperature(e, cf), root, 1e-10) << "T " << t << " Cf " << cf;
+        }
+        // The freezing point of the mixture is exactly 0, however much frazil it carries.
+        const ModelControl& mc = g_ModelControl;
+        EXPECT_EQ(ComputeWaterTemperature(-mc.IceSpecificGravity * cf * mc.LatentHeat, cf), 0.0) << cf;
+        EXPECT_NEAR(ComputeMixtureEnergy(2.5, cf), MixtureEnergy(2.5, cf), 1e-9);
+    }
+}
+
+TEST_F(ThermalIce, NodeWaterTemperatureNeverFallsBelowTheMinimum)
+{
+    NodeRecord n;
+    SetNodeDefaults(&n);
+    n.RectWidth = 10;
+    for (double e : {-5000.0, -1e6, MixtureEnergy(-0.049, 0)}) {
+        n.ThermalUnknowns[0] = e;
+        UpdateNodeThermalState(&n);
+        EXPECT_GE(n.WaterTemp, g_ModelControl.MinWaterTemperature) << e;
+    }
+    EXPECT_NEAR(n.WaterTemp, -0.049, 1e-12);
+    n.ThermalUnknowns[0] = -1e6;
+    UpdateNodeThermalState(&n);
+    EXPECT_EQ(n.WaterTemp, g_ModelControl.MinWaterTemperature);
+}
+
+// A still rectangular lake of uniform depth whose water exchanges heat with constant air: no
+// inflow at its upstream end, its level held at the downstream end.
+struct Lake {
+    double depth, width, airTemperature, water;
+};
+
+void BuildLake(const Lake& lake, int nodes = 5)
+{
+    testmodel::BuildChain(nodes, 100, [&](NodeRecord& n, int) {
+        n.RectWidth = lake.width;
+        n.ManningN = 0.03;
+        n.HydroUnknowns[0] = lake.width * lake.depth;
+    });
+    testmodel::HoldStill(lake.depth);
+    testmodel::MakeThermal(lake.airTemperature);
+    for (NodeRecord& n : g_NodeBlock) {
+        testmodel::SetWater(n, lake.water);
+        n.Jwa = n.Kwa = 0;
+    }
+    ModelControl& mc = g_ModelControl;
+    mc.DeltaT = mc.MaxDeltaT = 600;
+    ASSERT_EQ(testmodel::StartRun(), 0);
+}
+
+TEST_F(ThermalIce, StillWaterRelaxesTowardsTheAirAsItsHeatBalance)
+{
+    // rho d dh(T)/dt = -Hwa (T - Ta), integrated by Runge-Kutta; the crossings of 1 degC switch
+    // the step between one and two unknowns per node.
+    struct Case {
+        const char* name;
+        Lake lake;
+        double hours;
+        int unknownsAtEnd;
+    };
+    const Case cases[] = {
+        {"shallow, cooling through 1 degC", {1.0, 20, 0.3, 6.0}, 150, 2},
+        {"deep, cooling", {4.0, 30, 2.0, 12.0}, 96, 1},
+        {"shallow, warming through 1 degC", {1.0, 20, 9.0, 0.4}, 48, 1},
+        {"deep, warming", {4.0, 30, 15.0, 2.0}, 96, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildLake(c.lake);
+        const double hwa = g_NodeBlock[0].Hwa;
+        const double rho = g_ModelControl.WaterDensity;
+        const auto dTdt = [&](double t) {
+            const double slope = 0.228 * t * t - 6.62 * t + 4217.6;   // dh/dT
+            return -hwa * (t - c.lake.airTemperature) / (rho * c.lake.depth * slope);
+        };
+        ASSERT_TRUE(testmodel::StepThermalTo(c.hours * 3600));
+        const double expected = testmodel::IntegrateRK4(c.lake.water, dTdt, c.hours * 3600, 20000);
+        const double scale = std::fabs(c.lake.water - c.lake.airTemperature);
+        double worst = 0;
+        for (const NodeRecord& n : g_NodeBlock) {
+            EXPECT_NEAR(n.WaterTemp, expected, 0.005 * scale);
+            worst = std::max(worst, std::fabs(n.WaterTemp - expected) / scale);
+        }
+        std::printf("relaxation (%s): error %.2e of T0 - Ta\n", c.name, worst);
+        EXPECT_EQ(g_EquationSystems[ThermalIceSystem].UnknownsPerNode, c.unknownsAtEnd);
+        // The crossing happened: the end lies on the other side of 1 degC where the case says so.
+        if (c.unknownsAtEnd == 2) {
+            EXPECT_LT(expected, 1.0);
+        }
+    }
+}
+
+TEST_F(ThermalIce, UnknownsFollowTheColdestWaterAndTheIce)
+{
+    struct Case {
+        const char* name;
+        double water, frazil, concentration, anchor;
+        int unknowns;
+    };
+    const Case cases[] = {
+        {"all water at 1 degC or warmer", 1.0, 0, 0, 0, 1},
+        {"water below 1 degC", 0.6, 0, 0, 0, 2},
+        {"supercooled water without frazil", -0.01, 0, 0, 0, 2},
+        {"supercooled water with frazil", -0.01, 1e-6, 0, 0, 6},
+        {"surface ice", 2.0, 0, 0.2, 0, 6},
+        {"anchor ice", 2.0, 0, 0, 0.01, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildLake({2.0, 20, 5.0, 5.0}, 4);
+        NodeRecord& n = g_NodeBlock[2];
+        testmodel::SetWater(n, c.water, c.frazil);
+        n.ThermalUnknowns[3] = c.concentration;
+        n.AnchorIceThickness = c.anchor;
+        UpdateNodeThermalState(&n);
+        n.AnchorIceThickness = c.anchor;
+        g_ModelControl.HydrodynamicsOn = 0;
+        ShiftTimeLevel();
+        g_ModelControl.ModelTime += g_ModelControl.DeltaT;
+        ASSERT_EQ(SolveThermalIceStep(), 1);
+        EXPECT_EQ(g_EquationSystems[ThermalIceSystem].UnknownsPerNode, c.unknowns);
+    }
+}
+
+TEST_F(ThermalIce, IceUnderAFullCoverGrowsByStefansLaw)
+{
+    // Water at 0 degC under a closed cover in air at Ta: the heat conducted through the ice and the
+    // air film freezes water at its bottom, t^2 / (2 ki) + t / Hia = -Ta time / (rhoi L) + const.
+    const double air = -12, t0 = 0.02, width = 30;
+    BuildLake({5.0, width, air, 0.0}, 4);
+    for (NodeRecord& n : g_NodeBlock) {
+        n.ThermalUnknowns[3] = n.PreviousThermalUnknowns[3] = 1.0;
+        n.ThermalUnknowns[5] = n.PreviousThermalUnknowns[5] = t0 * width;
+    }
+    ASSERT_EQ(testmodel::StartRun(), 0);
+    // The water stays still under the cover: only the thermal system is solved.
+    ModelControl& mc = g_ModelControl;
+    mc.HydrodynamicsOn = 0;
+    mc.DeltaT = mc.MaxDeltaT = 3600;
+    const double days = 30, time = days * 86400;
+    ASSERT_TRUE(testmodel::StepThermalTo(time));
+
+    const double ki = mc.IceConductivity, hia = g_NodeBlock[0].Hia;
+    const double rhs = -air * time / (mc.IceDensity * mc.LatentHeat) + t0 * t0 / (2 * ki) + t0 / hia;
+    const double expected = (-1 / hia + std::sqrt(1 / (hia * hia) + 2 * rhs / ki)) * ki;
+    std::printf("Stefan growth under a cover: %.4f m after %g days, error %.2e\n", g_NodeBlock[1].IceThickness, days,
+                std::fabs(g_NodeBlock[1].IceThickness - expected) / expected);
+    for (const NodeRecord& n : g_NodeBlock) {
+        EXPECT_NEAR(n.IceThickness, expected, 0.01 * expected);
+        EXPECT_EQ(n.WaterTemp, 0.0);
+        EXPECT_EQ(n.IceConcentration, 1.0);
+    }
+}
+
+// The two-variable state of the frazil reference.
+struct Mixture {
+    double e, cf;
+};
+Mixture operator+(Mixture a, Mixture b) { return {a.e + b.e, a.cf + b.cf}; }
+Mixture operator*(double k, Mixture a) { return {k * a.e, k * a.cf}; }
+
+TEST_F(ThermalIce, FrazilGrowsInSupercooledWaterAsItsHeatBalance)
+{
+    // Open still water losing heat to cold air: the water supercools, frazil nucleates on the
+    // seed crystals and grows by the heat its crystals shed, d(A Cf)/dt = -qf / (rhoi L), while
+    // rho A de/dt = -B Hwa (T - Ta) with T the mixture's temperature (floored at the minimum).
+    // No ice rises or forms on the surface here (no rise velocity, no air film over ice).
+    const double depth = 1.5, width = 20, air = -15;
+    BuildLake({depth, width, air, 0.02}, 4);
+    ModelControl& mc = g_ModelControl;
+    mc.FrazilRiseRate = 0;
+    mc.AnchorIceBedFraction = 0;
+    for (NodeRecord& n : g_NodeBlock) n.Hia = 0;
+    mc.DeltaT = mc.MaxDeltaT = 20;
+
+    const double hwa = g_NodeBlock[0].Hwa, rho = mc.WaterDensity, rhoi = mc.IceDensity, L = mc.LatentHeat;
+    const double exchange = mc.FrazilNusselt * 2 * mc.WaterConductivity / mc.FrazilParticleThickness /
+                            mc.FrazilParticleRadius;   // W/m3/degC per unit concentration
+    const auto temperature = [&](const Mixture& m) {
+        const double t = testmodel::Bisect([&](double x) { return MixtureEnergy(x, m.cf) - m.e; }, -5, 5);
+        return std::max(t, mc.MinWaterTemperature);
+    };
+    const auto rate = [&](const Mixture& m) {
+        const double t = temperature(m);
+        const double seeded = t > 0 ? m.cf : std::fabs(m.cf) + mc.FrazilSeedingConcentration;
+        return Mixture{-hwa * (t - air) / (rho * depth), -t * exchange * seeded / (rhoi * L)};
+    };
+    Mixture reference{MixtureEnergy(0.02, 0), 0};
+    double time = 0;
+    for (double hours : {0.25, 0.5, 1.0, 2.0}) {
+        SCOPED_TRACE(hours);
+        ASSERT_TRUE(testmodel::StepThermalTo(hours * 3600));
+        reference = testmodel::IntegrateRK4(reference, rate, hours * 3600 - time, 4000);
+        time = hours * 3600;
+        const NodeRecord& n = g_NodeBlock[1];
+        EXPECT_NEAR(n.FrazilConcentration, reference.cf, 0.01 * reference.cf + 1e-9);
+        EXPECT_NEAR(n.WaterTemp, temperature(reference), 2e-4);
+        std::printf("frazil at %g h: Cf %.3e, error %.2e; T %.5f degC, error %.1e degC\n", hours, n.FrazilConcentration,
+                    std::fabs(n.FrazilConcentration - reference.cf) / reference.cf, n.WaterTemp,
+                    std::fabs(n.WaterTemp - temperature(reference)));
+    }
+    EXPECT_GT(g_NodeBlock[1].FrazilConcentration, 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThermalIce, FinishingKeepsTheConcentrationAFractionWhateverTheDepth)
+{
+    // Ice that draws more than the water's depth closes the width in proportion; a node with no
+    // depth (or anchor ice above its water) is closed by any ice, and nothing becomes NaN.
+    struct Case {
+        const char* name;
+        double depth;          // water above the anchor ice, m
+        double draftOverDepth; // floating draft of the surface ice over the depth (0: none)
+        double concentration, expected;
+    };
+    const Case cases[] = {
+        {"ice within the depth", 1.0, 0.5, 0.3, 0.3},
+        {"ice drawing twice the depth", 1.0, 2.0, 0.3, 0.6},
+        {"ice drawing ten times the depth", 1.0, 10.0, 0.3, 1.0},
+        {"no depth", 0.0, 0.0, 0.3, 1.0},
+        {"anchor ice above the water", -0.3, 0.0, 0.3, 1.0},
+        {"no depth and no ice", 0.0, 0.0, 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildLake({2.0, 20, -5.0, 0.0}, 3);
+        const ModelControl& mc = g_ModelControl;
+        NodeRecord& n = g_NodeBlock[1];
+        const double anchor = 0.4;
+        n.PreviousAnchorIceThickness = anchor;
+        n.Stage = n.Invert + anchor + c.depth;
+        const double draft = c.draftOverDepth * std::max(c.depth, 1.0);
+        n.ThermalUnknowns[3] = c.concentration;
+        n.ThermalUnknowns[5] = draft / mc.IceSpecificGravity * c.concentration * n.RectWidth;
+        FinishThermalStep();
+        EXPECT_NEAR(n.IceConcentration, c.expected, 1e-12);
+        EXPECT_NEAR(n.ThermalUnknowns[3], c.expected, 1e-12);
+    }
+}
+
+TEST_F(ThermalIce, AnchorIceReleasedInWarmWaterKeepsItsMass)
+{
+    // Anchor ice (porosity p, water in its pores) lifts off the bed as soon as the water is
+    // above 0 degC and becomes surface slush (porosity n) of the same mass; new pans cover the
+    // width by the ice's thickness over the pan thickness.
+    BuildLake({2.0, 20, -5.0, 0.0}, 3);
+    const ModelControl& mc = g_ModelControl;
+    NodeRecord& n = g_NodeBlock[1];
+    const double thickness = 0.05;
+    n.PreviousAnchorIceThickness = thickness;
+    n.PreviousWaterTemp = 0.3;
+    n.WaterTemp = 0.3;
+    n.WaterIceHeatFlux = n.PreviousWaterIceHeatFlux = 0;
+    const double slush = n.ThermalUnknowns[4], concentration = n.ThermalUnknowns[3];
+    UpdateAnchorIce(&n);
+    const double p = mc.AnchorIcePorosity, porosity = mc.FrazilSlushPorosity;
+    const double anchorArea = n.WettedPerimeter * thickness * mc.AnchorIceBedFraction;
+    const double anchorMass = anchorArea * ((1 - p) * mc.IceDensity + p * mc.WaterDensity);
+    const double slushDensity = (1 - porosity) * mc.IceDensity + porosity * mc.WaterDensity;
+    const double slushMass = (n.ThermalUnknowns[4] - slush) * slushDensity;
+    EXPECT_NEAR(slushMass, anchorMass, 1e-9 * anchorMass);
+    EXPECT_NEAR(n.ThermalUnknowns[3] - concentration, thickness * mc.AnchorIceBedFraction / mc.NewPanThickness, 1e-12);
+    EXPECT_EQ(n.AnchorIceThickness, 0.0);
+    EXPECT_EQ(n.AnchorIceArea, 0.0);
+
+    // In supercooled water it stays on the bed and grows by the frazil it catches.
+    n.ThermalUnknowns[4] = slush;
+    n.PreviousWaterTemp = n.WaterTemp = -0.02;
+    n.PreviousFrazilConcentration = n.FrazilConcentration = 1e-4;
+    UpdateAnchorIce(&n);
+    const double dt = mc.DeltaT;
+    EXPECT_NEAR(n.AnchorIceThickness, thickness + dt * 1e-4 * mc.FrazilAccretionRate / (1 - p), 1e-12);
+    EXPECT_EQ(n.ThermalUnknowns[4], slush);
+}
+
+// A river freezing up: surveyed sections, an inflow carrying frazil and drifting ice, cold air,
+// border ice, anchor ice and a bridging event near the outlet.
+void BuildFreezingRiver()
+{
+    const int nodes = 12;
+    const double q = 25, slope = 0.0004, n = 0.03;
+    testmodel::BuildChain(nodes, 250, [&](NodeRecord& node, int i) {
+        const double z = slope * (nodes - 1 - i) * 250;
+        testmodel::SetSection(node, {{0, z + 5}, {10, z}, {40, z}, {50, z + 5}}, n, 80);
+        node.HydroUnknowns[0] = testmodel::AreaAtStage(node, z + 1.6);
+        node.HydroUnknowns[1] = q;
+    });
+    testmodel::SetBoundaries({{0, -1, testmodel::Constant(0, 1, 0, q)},
+                              {nodes - 1, 1, testmodel::Constant(1, 0, 1.6, 0)}});
+    testmodel::MakeThermal(-18.0, 20.0);
+    testmodel::SetInflowIce(g_BoundaryElementBlock[0], {-0.01, 2e-5, 0, 0.3, 0.1, 0.05});
+    for (NodeRecord& node : g_NodeBlock) testmodel::SetWater(node, 0.05);
+    g_BridgingEventBlock.assign(1, BridgingEventRecord{});
+    BridgingEventRecord& e = g_BridgingEventBlock[0];
+    e.Number = 1;
+    e.BridgingLocation = 2300;
+    e.BridgingTime = 1800;
+    e.FrontLocation = e.StepStartFront = 2300;
+    g_BridgingEvents = &e;
+    ModelControl& mc = g_ModelControl;
+    mc.BridgingEventCount = 1;
+    mc.BorderIceCoefE = 20;
+    mc.DeltaT = mc.MaxDeltaT = 120;
+    ASSERT_EQ(testmodel::StartRun(), 0);
+}
+
+TEST_F(ThermalIce, ARejectedStepRetriedEqualsTheHalvedStepFromItsStart)
+{
+    BuildFreezingRiver();
+    ASSERT_TRUE(testmodel::StepThermalTo(3 * 3600));
+    ModelControl& mc = g_ModelControl;
+    ASSERT_EQ(g_EquationSystems[ThermalIceSystem].UnknownsPerNode, 6);
+
+    // The start of the step.
+    const std::vector<NodeRecord> nodes = g_NodeBlock;
+    const std::vector<BridgingEventRecord> events = g_BridgingEventBlock;
+    const ModelControl control = g_ModelControl;
+    EquationSystem systems[EquationSystemCount];
+    std::copy(std::begin(g_EquationSystems), std::end(g_EquationSystems), systems);
+    const double start = mc.ModelTime, step = mc.DeltaT;
+
+    // A thermal solve that cannot converge rejects the whole step and halves it.
+    const double tolerance = g_EquationSystems[ThermalIceSystem].Tolerance;
+    g_EquationSystems[ThermalIceSystem].Tolerance = 0;
+    ASSERT_EQ(TransientStep(), 0);
+    g_EquationSystems[ThermalIceSystem].Tolerance = tolerance;
+    EXPECT_EQ(mc.ModelTime, start);
+    EXPECT_EQ(mc.DeltaT, step / 2);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const NodeRecord& a = g_NodeBlock[i];
+        const NodeRecord& b = nodes[i];
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(a.HydroUnknowns[k], b.HydroUnknowns[k]) << i;
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(a.ThermalUnknowns[k], b.ThermalUnknowns[k]) << i;
+        EXPECT_EQ(a.BorderWidthLeft, b.BorderWidthLeft) << i;
+        EXPECT_EQ(a.AnchorIceThickness, b.AnchorIceThickness) << i;
+        EXPECT_EQ(a.Stage, b.Stage) << i;
+    }
+    EXPECT_EQ(g_BridgingEventBlock[0].FrontLocation, events[0].FrontLocation);
+
+    // Retried ...
+    ASSERT_EQ(TransientStep(), 0);
+    ASSERT_EQ(mc.ModelTime, start + step / 2);
+    const std::vector<NodeRecord> retried = g_NodeBlock;
+    const double retriedFront = g_BridgingEventBlock[0].FrontLocation;
+
+    // ... and the same step taken from the start with half the step.
+    for (size_t i = 0; i < nodes.size(); ++i) g_NodeBlock[i] = nodes[i];
+    g_BridgingEventBlock = events;
+    g_BridgingEvents = &g_BridgingEventBlock[0];
+    g_ModelControl = control;
+    std::copy(std::begin(systems), std::end(systems), g_EquationSystems);
+    mc.DeltaT = step / 2;
+    ASSERT_EQ(TransientStep(), 0);
+    ASSERT_EQ(mc.ModelTime, start + step / 2);
+
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const NodeRecord& a = retried[i];
+        const NodeRecord& b = g_NodeBlock[i];
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(a.HydroUnknowns[k], b.HydroUnknowns[k]) << i;
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(a.ThermalUnknowns[k], b.ThermalUnknowns[k]) << i << " " << k;
+        EXPECT_EQ(a.BorderWidthLeft, b.BorderWidthLeft) << i;
+        EXPECT_EQ(a.BorderWidthRight, b.BorderWidthRight) << i;
+        EXPECT_EQ(a.BorderIceThickness, b.BorderIceThickness) << i;
+        EXPECT_EQ(a.AnchorIceThickness, b.AnchorIceThickness) << i;
+        EXPECT_EQ(a.WaterTemp, b.WaterTemp) << i;
+    }
+    EXPECT_EQ(retriedFront, g_BridgingEventBlock[0].FrontLocation);
+}
+
+TEST_F(ThermalIce, AnAssemblyFailureIsReturnedWithoutARollBack)
+{
+    BuildLake({2.0, 20, 5.0, 5.0}, 4);
+    for (ElementRecord& e : g_ElementBlock) e.InterpolationCode = 0;   // nothing can be assembled
+    ModelControl& mc = g_ModelControl;
+    mc.HydrodynamicsOn = 0;
+    ShiftTimeLevel();
+    mc.StepStartTime = mc.ModelTime;
+    mc.ModelTime += mc.DeltaT;
+    const double end = mc.ModelTime, step = mc.DeltaT;
+    EXPECT_EQ(SolveThermalIceStep(), -1);
+    EXPECT_EQ(mc.ModelTime, end);
+    EXPECT_EQ(mc.DeltaT, step);
+}
+
+}  // namespace
