@@ -416,15 +416,18 @@ void DifferenceColumn(const double* __restrict r, const double* __restrict base,
 // How many nodes ahead of the differencing the hydrodynamic walk asks for what a node's
 // refresh and its items will read: the lines of each node's table about its last lookup and of
 // its elements, whose addresses the hardware cannot foresee. A node's table header is asked
-// for twice as far ahead, since the rows' addresses are read from it.
+// for twice as far ahead, since the rows' addresses are read from it, and its record three
+// times as far, since the header's address is read from that.
 constexpr int PrefetchNodesAhead = 3;
 
 void PrefetchAhead(const DifferencingPlan& plan, int k)
 {
-    const int far = k + 2 * PrefetchNodesAhead, near = k + PrefetchNodesAhead;
-    if (far < plan.NodeCount && plan.Nodes[far]) PrefetchNodeHydraulics(plan.Nodes[far], false);
+    const int record = k + 3 * PrefetchNodesAhead, header = k + 2 * PrefetchNodesAhead, near = k + PrefetchNodesAhead;
+    if (record < plan.NodeCount && plan.Nodes[record]) PrefetchNodeHydraulics(plan.Nodes[record], NodePrefetch::Record);
+    if (header < plan.NodeCount && plan.Nodes[header])
+        PrefetchNodeHydraulics(plan.Nodes[header], NodePrefetch::TableHeader);
     if (near >= plan.NodeCount || !plan.Nodes[near]) return;
-    PrefetchNodeHydraulics(plan.Nodes[near], true);
+    PrefetchNodeHydraulics(plan.Nodes[near], NodePrefetch::TableRows);
     for (int entry = plan.NodeStart[near]; entry < plan.NodeStart[near + 1]; ++entry) {
         // An element is asked for at its first node.
         if (plan.Entries[entry] % MaxElementNodes != 0) continue;

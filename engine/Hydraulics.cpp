@@ -955,12 +955,15 @@ double LocateBorderIceEdge(NodeRecord* node, double width, int side)
     return hd > 0.0 ? node->Velocity * std::pow(d / hd, 2.0 / 3.0) : 0.0;
 }
 
-void PrefetchNodeHydraulics(const NodeRecord* node, bool rows)
+void PrefetchNodeHydraulics(const NodeRecord* node, NodePrefetch what)
 {
-    if (!rows) PrefetchBytes(node, NodeNewtonBytes);
+    if (what == NodePrefetch::Record) {
+        PrefetchBytes(node, NodeNewtonBytes);
+        return;
+    }
     const CrossSectionTable* t = node->CrossSection;
     if (!t) return;
-    if (!rows) {
+    if (what == NodePrefetch::TableHeader) {
         PrefetchBytes(t, 128);
         return;
     }

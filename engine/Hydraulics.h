@@ -31,12 +31,17 @@ void BuildCrossSectionTable(CrossSectionTable* table, int count);
 // The widths, areas and perimeters of channel and overbanks at `level` (m) into row `row` of the
 // table; nothing is done for a row outside it.
 void ComputeSectionLevelProperties(CrossSectionTable* table, int row, double level);
-// Asks the memory system ahead for what a refresh of the node will read: with `rows` false the
-// node record's first lines (NodeNewtonBytes) and its section table's; with `rows` true (the
-// first lines asked for some time before) the table's rows about its last lookup, its first and
-// last rows, the sinuosity sums there and the section's points. Reads nothing the refresh
-// depends on and writes nothing.
-void PrefetchNodeHydraulics(const NodeRecord* node, bool rows);
+// What PrefetchNodeHydraulics asks for: each stage's addresses are read from what the one
+// before it brought, so a walk asks for them some nodes apart.
+enum class NodePrefetch {
+    Record,        // the node record's first lines (NodeNewtonBytes)
+    TableHeader,   // the first lines of its section table
+    TableRows,     // the table's rows about its last lookup, its first and last rows, the
+                   // sinuosity sums there and the section's points
+};
+// Asks the memory system ahead for what a refresh of the node will read, `what` of it. Reads
+// nothing the refresh depends on and writes nothing.
+void PrefetchNodeHydraulics(const NodeRecord* node, NodePrefetch what);
 // Every hydraulic quantity of the node from its hydrodynamic unknowns (gross area, discharge):
 // the fields VASQUIL_NODE_HYDRAULICS_OUTPUTS lists. While the differencing runs (at the current
 // state and at perturbed ones) under a resistance model other than 1 the bed friction and ice

@@ -22,11 +22,14 @@ inline void PrefetchLine(const void* p)
 #endif
 }
 
-// The cache lines holding the `bytes` from p on.
+// The cache lines holding the `bytes` from p on: a span that starts inside a line and runs
+// into the next takes both.
 inline void PrefetchBytes(const void* p, std::size_t bytes)
 {
-    const char* c = static_cast<const char*>(p);
-    for (std::size_t at = 0; at < bytes; at += PrefetchLineBytes) PrefetchLine(c + at);
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t first = at & ~(std::uintptr_t{PrefetchLineBytes} - 1);
+    for (std::uintptr_t line = first; line < at + bytes; line += PrefetchLineBytes)
+        PrefetchLine(reinterpret_cast<const void*>(line));
 }
 
 // The first `lines` cache lines (64 B) from p.
