@@ -372,8 +372,8 @@ void InterpolateCurrentFlow(const At& at, Point* p)
 }
 
 // The same of the previous level.
-template <typename Point>
-void InterpolatePreviousFlow(const PointInterpolation& at, Point* p)
+template <typename Point, typename At>
+void InterpolatePreviousFlow(const At& at, Point* p)
 {
     p->Ap = at.Value(&NodeRecord::PreviousFlowArea);
     p->Agp = at.Value(&NodeRecord::PreviousGrossArea);
@@ -397,7 +397,8 @@ void CopyPreviousFlow(const From& from, To* to)
 
 
 // The previous level's values of the natural kernels at a point.
-void InterpolateNaturalPrevious(const PointInterpolation& at, HydroPointTerms* t)
+template <typename At>
+void InterpolateNaturalPrevious(const At& at, HydroPointTerms* t)
 {
     const double g = g_ModelControl.Gravity;
     NaturalPointTerms& natural = t->Natural;
@@ -1085,7 +1086,11 @@ HydroElementTerms* KeptTermsOf(ElementRecord* element, int n, const ElementRule&
         }
         const PointInterpolation at{gp, element->Nodes, n};
         if (natural) {
-            InterpolateNaturalPrevious(at, &terms);
+            // The elements of the models have two nodes: their sums are unrolled.
+            if (n == 2)
+                InterpolateNaturalPrevious(FixedPointInterpolation<2>{ShapeOf(gp), element->Nodes}, &terms);
+            else
+                InterpolateNaturalPrevious(at, &terms);
             NaturalPoint previous;
             SetPreviousNaturalValues(terms, &previous);
             previous.Sp = PreviousSign(terms);
