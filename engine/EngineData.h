@@ -701,10 +701,12 @@ struct NaturalPreviousMomentum {
 // stage (m) and its slope, friction term, and the floating and anchor ice areas (m2) of the
 // two earlier levels; the products of the rows (Level, while the previous level's sign matrix
 // is kept) and the previous level's momentum residual at the current state (Momentum).
+// ZeroTerms says which of the rows' terms are products of zeros (NaturalZeroTerms).
 struct NaturalPointTerms {
     double Hp, dHpdx, Ffp, Fs, Fo, Ns, No;
     NaturalLevelProducts Level;
     NaturalPreviousMomentum Momentum;
+    int ZeroTerms;
 };
 
 // What the hydrodynamic kernels read at one integration point that stays fixed through a time

@@ -50,6 +50,26 @@ NaturalAreaPlace& NaturalAreaPlaceOf(const ElementRecord* element)
     return g_NaturalAreaPlaces[static_cast<unsigned>(element->Number) % NaturalAreaPlaces];
 }
 
+// The terms of a natural point's rows that are products of zeros: those of the floating and
+// anchor ice (IceTerms: the point's ice areas of both earlier levels are 0) and those of the bed
+// friction and ice drag (BedIceTerms: the resistance model splits no stress, and the previous
+// level's discharge is finite). Each such term is +0 or -0 where the other factors are finite,
+// and a sum that is not 0 keeps its bits when a signed zero is added or taken from it: the rows
+// leave the terms out then, and take them where the sum so far is 0. A sum whose other terms are
+// not finite is not finite either way.
+enum NaturalZeroTerms { NoZeroTerms = 0, IceTerms = 1, BedIceTerms = 2 };
+
+// The zero terms of a point from its previous level's values (SetPreviousNaturalValues).
+int ZeroTermsOf(const NaturalPoint& previous)
+{
+    int zeros = NoZeroTerms;
+    if (previous.Fs == 0.0 && previous.Fo == 0.0 && previous.Ns == 0.0 && previous.No == 0.0 &&
+        std::isfinite(previous.dHpdx))
+        zeros |= IceTerms;
+    if (g_ModelControl.ResistanceModel != 1 && std::isfinite(previous.Qp)) zeros |= BedIceTerms;
+    return zeros;
+}
+
 double Sign(double x)
 {
     return x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : 0.0);
@@ -272,8 +292,9 @@ struct ShapeInterpolation {
 };
 
 // The natural kernels' rows of a two-node element at one point, with the storage terms and
-// pressures of the nodes' areas alone taken, taken and kept, or recalled (NaturalAreaUse).
-template <int AreaUse>
+// pressures of the nodes' areas alone taken, taken and kept, or recalled (NaturalAreaUse), and
+// the zero terms (NaturalZeroTerms) left out.
+template <int AreaUse, int Zeros>
 void AddKeptNaturalRows(const PointShape& shape, ElementRecord* element, const NaturalPoint& p,
                         NaturalKernelForm form, const NaturalPressureMoments* moments,
                         const NaturalLevelProducts& level, const NaturalPreviousMomentum& momentum,
@@ -295,6 +316,16 @@ double NaturalMomentumResidual(double beta, double V, double Q, double A, double
     const double g = g_ModelControl.Gravity;
     const double rho = g_ModelControl.WaterDensity;
     return -beta * V * V * dAdx + 2.0 * beta * V * dQdx + g * A * dHdx + V * Q * dBeta + Ff * Q + Fb * Q + Ti / rho;
+}
+
+// The same where the bed friction and ice drag are 0 (every resistance model but 1): their
+// products change no sum but one of 0, which alone takes them.
+double NaturalMomentumResidualWithoutBedIce(double beta, double V, double Q, double A, double dAdx, double dQdx,
+                                            double dHdx, double dBeta, double Ff)
+{
+    const double g = g_ModelControl.Gravity;
+    const double x = -beta * V * V * dAdx + 2.0 * beta * V * dQdx + g * A * dHdx + V * Q * dBeta + Ff * Q;
+    return x != 0.0 ? x : x + 0.0 * Q + 0.0 / g_ModelControl.WaterDensity;
 }
 
 // The previous level's residual Xp of the point from its values.
@@ -372,8 +403,8 @@ void InterpolateCurrentFlow(const At& at, Point* p)
 }
 
 // The same of the previous level.
-template <typename Point>
-void InterpolatePreviousFlow(const PointInterpolation& at, Point* p)
+template <typename Point, typename At>
+void InterpolatePreviousFlow(const At& at, Point* p)
 {
     p->Ap = at.Value(&NodeRecord::PreviousFlowArea);
     p->Agp = at.Value(&NodeRecord::PreviousGrossArea);
@@ -397,7 +428,8 @@ void CopyPreviousFlow(const From& from, To* to)
 
 
 // The previous level's values of the natural kernels at a point.
-void InterpolateNaturalPrevious(const PointInterpolation& at, HydroPointTerms* t)
+template <typename At>
+void InterpolateNaturalPrevious(const At& at, HydroPointTerms* t)
 {
     const double g = g_ModelControl.Gravity;
     NaturalPointTerms& natural = t->Natural;
@@ -440,8 +472,9 @@ void SetPreviousNaturalValues(const HydroPointTerms& previous, NaturalPoint* p)
 // The point's values from the current state and the previous level's terms, with the slope
 // dBeta of the momentum coefficient (1/m); all but the previous level's residual Xp. Those of
 // the nodes' areas alone are taken (ComputeArea), taken and kept in `area` (KeepArea), or
-// recalled from it (TakeArea).
-template <int AreaUse, typename At>
+// recalled from it (TakeArea); with the bed friction and ice drag left out of X where they are
+// zeros (Zeros, NaturalZeroTerms).
+template <int AreaUse, int Zeros, typename At>
 NaturalPoint EvaluateNaturalPointWith(const At& at, const HydroPointTerms& previous, double* dBeta,
                                       NaturalAreaSide* area)
 {
@@ -497,7 +530,10 @@ NaturalPoint EvaluateNaturalPointWith(const At& at, const HydroPointTerms& previ
         p.Fb = p.Ti = 0.0;
     }
 
-    p.X = NaturalMomentumResidual(p.beta, p.V, p.Q, p.A, p.dAdx, p.dQdx, p.dHdx, *dBeta, p.Ff, p.Fb, p.Ti);
+    if constexpr ((Zeros & BedIceTerms) != 0)
+        p.X = NaturalMomentumResidualWithoutBedIce(p.beta, p.V, p.Q, p.A, p.dAdx, p.dQdx, p.dHdx, *dBeta, p.Ff);
+    else
+        p.X = NaturalMomentumResidual(p.beta, p.V, p.Q, p.A, p.dAdx, p.dQdx, p.dHdx, *dBeta, p.Ff, p.Fb, p.Ti);
     SelectUpwinding(p.V, c, PreviousSign(previous), &p.S, &p.Sp);
     return p;
 }
@@ -505,7 +541,7 @@ NaturalPoint EvaluateNaturalPointWith(const At& at, const HydroPointTerms& previ
 template <typename At>
 NaturalPoint EvaluateNaturalPoint(const At& at, const HydroPointTerms& previous, double* dBeta)
 {
-    return EvaluateNaturalPointWith<ComputeArea>(at, previous, dBeta, nullptr);
+    return EvaluateNaturalPointWith<ComputeArea, NoZeroTerms>(at, previous, dBeta, nullptr);
 }
 
 // The natural kernels; the conservation form differs only in the pressure terms.
@@ -571,19 +607,20 @@ void AddNaturalPointRows(const PointShape& shape, ElementRecord* element, int n,
 
 // AddNaturalPointRows for a two-node element that keeps its terms, its areas' values used as
 // AreaUse says: recalled, they include the pressure, and the area moments are not read.
-template <int AreaUse>
+template <int AreaUse, int Zeros>
 void AddKeptNaturalPointRows(const PointShape& shape, ElementRecord* element, bool conservation,
                              const ElementAreaMoments* moments, const NaturalPoint& p,
                              const NaturalLevelProducts& level, const NaturalPreviousMomentum& momentum,
                              NaturalAreaSide* area)
 {
     if (!conservation) {
-        AddKeptNaturalRows<AreaUse>(shape, element, p, NaturalReachForm, nullptr, level, momentum, area);
+        AddKeptNaturalRows<AreaUse, Zeros>(shape, element, p, NaturalReachForm, nullptr, level, momentum, area);
     } else if constexpr (AreaUse == TakeArea) {
-        AddKeptNaturalRows<AreaUse>(shape, element, p, NaturalConservationForm, nullptr, level, momentum, area);
+        AddKeptNaturalRows<AreaUse, Zeros>(shape, element, p, NaturalConservationForm, nullptr, level, momentum,
+                                           area);
     } else {
         const NaturalPressureMoments sums = PressureMomentsOf(shape, element, 2, moments);
-        AddKeptNaturalRows<AreaUse>(shape, element, p, NaturalConservationForm, &sums, level, momentum, area);
+        AddKeptNaturalRows<AreaUse, Zeros>(shape, element, p, NaturalConservationForm, &sums, level, momentum, area);
     }
 }
 
@@ -623,45 +660,71 @@ bool KeepsLevelProducts()
 // state's evaluation and taken again only when the momentum coefficient or its slope differ.
 // Everything it calls is compiled into it, so that the point's values pass from the
 // evaluation to the rows in registers rather than through the point's record. The values of
-// the nodes' areas alone are used as AreaUse says, through `area`.
-template <int AreaUse>
+// the nodes' areas alone are used as AreaUse says, through `area`; the zero terms Zeros
+// (NaturalZeroTerms) are left out.
+template <int AreaUse, int Zeros>
 void AddKeptNaturalTerms(HydroPointTerms& kept, ElementRecord* element, bool conservation,
                          const ElementAreaMoments* moments, NaturalAreaSide* area)
 {
     const PointShape shape{kept.N, kept.dNdx, kept.J};
     double dBeta;
     NaturalPoint p =
-        EvaluateNaturalPointWith<AreaUse>(FixedPointInterpolation<2>{shape, element->Nodes}, kept, &dBeta, area);
+        EvaluateNaturalPointWith<AreaUse, Zeros>(FixedPointInterpolation<2>{shape, element->Nodes}, kept, &dBeta,
+                                                 area);
     if (!KeepsLevelProducts()) {
         SetPreviousMomentumResidual(dBeta, &p);
         const NaturalLevelProducts level = LevelProductsOf(p);
-        AddKeptNaturalPointRows<AreaUse>(shape, element, conservation, moments, p, level,
-                                         PreviousMomentumOf(p, dBeta, level), area);
+        AddKeptNaturalPointRows<AreaUse, Zeros>(shape, element, conservation, moments, p, level,
+                                                PreviousMomentumOf(p, dBeta, level), area);
         return;
     }
     const NaturalLevelProducts& level = kept.Natural.Level;
     NaturalPreviousMomentum& memo = kept.Natural.Momentum;
     if (memo.Kept && SameBits(memo.Beta, p.beta) && SameBits(memo.dBeta, dBeta)) {
         p.Xp = memo.Xp;
-        AddKeptNaturalPointRows<AreaUse>(shape, element, conservation, moments, p, level, memo, area);
+        AddKeptNaturalPointRows<AreaUse, Zeros>(shape, element, conservation, moments, p, level, memo, area);
         return;
     }
     SetPreviousMomentumResidual(dBeta, &p);
     const NaturalPreviousMomentum momentum = PreviousMomentumOf(p, dBeta, level);
     if (g_ModelControl.Differencing == AtCurrentState) memo = momentum;
-    AddKeptNaturalPointRows<AreaUse>(shape, element, conservation, moments, p, level, momentum, area);
+    AddKeptNaturalPointRows<AreaUse, Zeros>(shape, element, conservation, moments, p, level, momentum, area);
 }
 
 // AddKeptNaturalTerms at the element's first `points` points, their areas' values in `place`
 // (not read under ComputeArea).
-template <int AreaUse>
+template <int AreaUse, int Zeros>
 [[gnu::flatten]] void AddKeptNaturalElement(HydroElementTerms& kept, int points, ElementRecord* element,
                                             bool conservation, const ElementAreaMoments* moments,
                                             NaturalAreaPlace* place)
 {
     for (int p = 0; p < points; ++p)
-        AddKeptNaturalTerms<AreaUse>(kept.Points[p], element, conservation, moments,
-                                     AreaUse == ComputeArea ? nullptr : &place->Points[p]);
+        AddKeptNaturalTerms<AreaUse, Zeros>(kept.Points[p], element, conservation, moments,
+                                            AreaUse == ComputeArea ? nullptr : &place->Points[p]);
+}
+
+constexpr int AllZeroTerms = IceTerms | BedIceTerms;
+
+// True when every term of NaturalZeroTerms is a zero at each of the element's first `points`
+// kept points: their ice areas are 0, and so are the bed friction and ice drag under the
+// resistance model in use, as under the one the terms were kept with.
+bool KeepsOnlyZeroTerms(const HydroElementTerms& kept, int points)
+{
+    if (g_ModelControl.ResistanceModel == 1) return false;
+    for (int p = 0; p < points; ++p)
+        if (kept.Points[p].Natural.ZeroTerms != AllZeroTerms) return false;
+    return true;
+}
+
+// AddKeptNaturalElement with the zero terms left out where the element has them.
+template <int AreaUse>
+void AddKeptNaturalElementOf(HydroElementTerms& kept, int points, ElementRecord* element, bool conservation,
+                             const ElementAreaMoments* moments, NaturalAreaPlace* place)
+{
+    if (KeepsOnlyZeroTerms(kept, points))
+        AddKeptNaturalElement<AreaUse, AllZeroTerms>(kept, points, element, conservation, moments, place);
+    else
+        AddKeptNaturalElement<AreaUse, NoZeroTerms>(kept, points, element, conservation, moments, place);
 }
 
 // The hydrograph value of a column at the model time.
@@ -1085,12 +1148,17 @@ HydroElementTerms* KeptTermsOf(ElementRecord* element, int n, const ElementRule&
         }
         const PointInterpolation at{gp, element->Nodes, n};
         if (natural) {
-            InterpolateNaturalPrevious(at, &terms);
+            // The elements of the models have two nodes: their sums are unrolled.
+            if (n == 2)
+                InterpolateNaturalPrevious(FixedPointInterpolation<2>{ShapeOf(gp), element->Nodes}, &terms);
+            else
+                InterpolateNaturalPrevious(at, &terms);
             NaturalPoint previous;
             SetPreviousNaturalValues(terms, &previous);
             previous.Sp = PreviousSign(terms);
             terms.Natural.Level = LevelProductsOf(previous);
             terms.Natural.Momentum.Kept = 0;
+            terms.Natural.ZeroTerms = ZeroTermsOf(previous);
         } else {
             InterpolateRectPrevious(gp, element, &terms);
             KeepRectLevelProducts(&terms);
@@ -1283,11 +1351,11 @@ void ComputeHydroElementResidual(ElementRecord* element)
         const bool conservation = mc.Formulation == 2;
         const ElementAreaMoments* m = conservation ? &moments : nullptr;
         if (areaUse == TakeArea)
-            AddKeptNaturalElement<TakeArea>(*kept, rule.PointCount, element, conservation, nullptr, place);
+            AddKeptNaturalElementOf<TakeArea>(*kept, rule.PointCount, element, conservation, nullptr, place);
         else if (areaUse == KeepArea)
-            AddKeptNaturalElement<KeepArea>(*kept, rule.PointCount, element, conservation, m, place);
+            AddKeptNaturalElementOf<KeepArea>(*kept, rule.PointCount, element, conservation, m, place);
         else
-            AddKeptNaturalElement<ComputeArea>(*kept, rule.PointCount, element, conservation, m, nullptr);
+            AddKeptNaturalElementOf<ComputeArea>(*kept, rule.PointCount, element, conservation, m, nullptr);
         return;
     }
     for (int p = 0; p < rule.PointCount; ++p) {
@@ -1397,8 +1465,9 @@ void ComputeNaturalMomentumResiduals(double dBeta, NaturalPoint* p)
 namespace {
 
 // The terms of AddNaturalPointTerms for the element's first n nodes, N of them when N > 0 (a
-// count the compiler knows, the same terms in the same order).
-template <int N, int AreaUse = ComputeArea>
+// count the compiler knows, the same terms in the same order), but the zero terms
+// (NaturalZeroTerms) where the sum they go into is not 0.
+template <int N, int AreaUse = ComputeArea, int Zeros = NoZeroTerms>
 void AddNaturalPointTermsOf(const PointShape& shape, ElementRecord* element, int count, const NaturalPoint& p,
                             NaturalKernelForm form, const NaturalPressureMoments* moments,
                             const NaturalLevelProducts& L, const NaturalPreviousMomentum& M,
@@ -1415,6 +1484,8 @@ void AddNaturalPointTermsOf(const PointShape& shape, ElementRecord* element, int
     const double T1 = es.Theta * mc.DeltaT;
     const double T0 = (1.0 - es.Theta) * mc.DeltaT;
     const UpwindMatrix& S = p.S;
+    constexpr bool noIce = (Zeros & IceTerms) != 0;
+    constexpr bool noBedIce = (Zeros & BedIceTerms) != 0;
 
     // The rows are made first and added afterwards: a store into the element vector or the end
     // fluxes would otherwise make the compiler read every value of the point again for the next
@@ -1429,22 +1500,26 @@ void AddNaturalPointTermsOf(const PointShape& shape, ElementRecord* element, int
         if constexpr (AreaUse == TakeArea) {
             storage = area->Storage[i];
         } else {
-            storage = Ni * p.sigma * ((p.Agp - p.Ag) - L.IceStorage - L.AnchorStorage);
+            double change = p.Agp - p.Ag;
+            if (!noIce || change == 0.0) [[unlikely]] change = change - L.IceStorage - L.AnchorStorage;
+            storage = Ni * p.sigma * change;
             if constexpr (AreaUse == KeepArea) area->Storage[i] = storage;
         }
-        const double continuity = storage + P * p.sigma * (L.ContinuityUpwind - (S.S11 * p.Ag + S.S12 * p.Q)) -
-                                  P * s * p.sigma * (L.ContinuityIce - S.S11 * p.Fs) -
-                                  P * (1.0 - por) * p.sigma * (L.ContinuityAnchor - S.S11 * p.Ns) +
-                                  dNi * (T1 * p.Q + L.T0Qp) - P * (L.T0Sp11dQp + T1 * S.S11 * p.dQdx) -
-                                  P * (M.T0Sp12Xp + T1 * S.S12 * p.X);
+        double continuity = storage + P * p.sigma * (L.ContinuityUpwind - (S.S11 * p.Ag + S.S12 * p.Q));
+        if (!noIce || continuity == 0.0) [[unlikely]]
+            continuity = continuity - P * s * p.sigma * (L.ContinuityIce - S.S11 * p.Fs) -
+                         P * (1.0 - por) * p.sigma * (L.ContinuityAnchor - S.S11 * p.Ns);
+        continuity = continuity + dNi * (T1 * p.Q + L.T0Qp) - P * (L.T0Sp11dQp + T1 * S.S11 * p.dQdx) -
+                     P * (M.T0Sp12Xp + T1 * S.S12 * p.X);
 
         // Storage and upwinding, then the convective and pressure terms (the junction form adds
         // its own in its own order: the sums, term by term, are those its results were made
         // with), then friction, ice drag and the upwinded slopes.
         double momentum = Ni * p.sigma * (p.Qp - p.Q) +
-                          P * p.sigma * (L.MomentumUpwind - (S.S21 * p.Ag + S.S22 * p.Q)) -
-                          P * s * p.sigma * (L.MomentumIce - S.S21 * p.Fs) -
-                          P * p.sigma * (L.MomentumAnchor - S.S21 * p.Ns);
+                          P * p.sigma * (L.MomentumUpwind - (S.S21 * p.Ag + S.S22 * p.Q));
+        if (!noIce || momentum == 0.0) [[unlikely]]
+            momentum = momentum - P * s * p.sigma * (L.MomentumIce - S.S21 * p.Fs) -
+                       P * p.sigma * (L.MomentumAnchor - S.S21 * p.Ns);
         if (form == NaturalJunctionForm) {
             momentum = momentum + dNi * p.beta * (T1 * p.Q * p.V + T0 * p.Qp * p.Vp);
             momentum = momentum + g * dNi * (T1 * p.H * p.A + T0 * p.Hp * p.Ap);
@@ -1455,9 +1530,10 @@ void AddNaturalPointTermsOf(const PointShape& shape, ElementRecord* element, int
                 pressure = area->Pressure[i];
             } else if (form == NaturalConservationForm) {
                 pressure = g * dNi * (T1 * moments->AtStage + T0 * moments->AtPreviousStage) +
-                           g * Ni * (T1 * moments->SlopeAtReference + T0 * moments->SlopeAtPreviousReference) +
-                           s * g * Ni * (T1 * p.Fs * p.dHdx + L.T0FodHp) +
-                           (1.0 - por) * g * Ni * (T1 * p.Ns * p.dHdx + L.T0NodHp);
+                           g * Ni * (T1 * moments->SlopeAtReference + T0 * moments->SlopeAtPreviousReference);
+                if (!noIce || pressure == 0.0) [[unlikely]]
+                    pressure = pressure + s * g * Ni * (T1 * p.Fs * p.dHdx + L.T0FodHp) +
+                               (1.0 - por) * g * Ni * (T1 * p.Ns * p.dHdx + L.T0NodHp);
             } else {
                 pressure = g * dNi * (T1 * p.H * p.A + L.T0HpAp) + g * Ni * (T1 * p.H * p.dAdx + L.T0HpdAp);
             }
@@ -1465,9 +1541,10 @@ void AddNaturalPointTermsOf(const PointShape& shape, ElementRecord* element, int
             momentum = momentum + dNi * (T1 * p.beta * p.Q * p.V + M.T0BetaQpVp);
             momentum = momentum + pressure;
         }
-        momentum = momentum - Ni * (L.T0FfpQp + T1 * p.Ff * p.Q) - Ni * (L.T0FbpQp + T1 * p.Fb * p.Q) -
-                   Ni * (L.T0Tip + T1 * p.Ti) / rho - P * (L.T0Sp21dQp + T1 * S.S21 * p.dQdx) -
-                   P * (M.T0Sp22Xp + T1 * S.S22 * p.X);
+        momentum = momentum - Ni * (L.T0FfpQp + T1 * p.Ff * p.Q);
+        if (!noBedIce || momentum == 0.0) [[unlikely]]
+            momentum = momentum - Ni * (L.T0FbpQp + T1 * p.Fb * p.Q) - Ni * (L.T0Tip + T1 * p.Ti) / rho;
+        momentum = momentum - P * (L.T0Sp21dQp + T1 * S.S21 * p.dQdx) - P * (M.T0Sp22Xp + T1 * S.S22 * p.X);
 
         continuityRows[i] = J * continuity;
         momentumRows[i] = J * momentum;
@@ -1495,13 +1572,13 @@ void AddNaturalRowsWith(const PointShape& shape, ElementRecord* element, int n, 
         AddNaturalPointTermsOf<0>(shape, element, n, p, form, moments, level, momentum);
 }
 
-template <int AreaUse>
+template <int AreaUse, int Zeros>
 void AddKeptNaturalRows(const PointShape& shape, ElementRecord* element, const NaturalPoint& p,
                         NaturalKernelForm form, const NaturalPressureMoments* moments,
                         const NaturalLevelProducts& level, const NaturalPreviousMomentum& momentum,
                         NaturalAreaSide* area)
 {
-    AddNaturalPointTermsOf<2, AreaUse>(shape, element, 2, p, form, moments, level, momentum, area);
+    AddNaturalPointTermsOf<2, AreaUse, Zeros>(shape, element, 2, p, form, moments, level, momentum, area);
 }
 
 void AddNaturalRows(const PointShape& shape, ElementRecord* element, int n, const NaturalPoint& p,

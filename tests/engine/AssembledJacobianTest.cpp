@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -204,6 +205,23 @@ void BuildReach(bool surveyed)
     testmodel::StartRun();
 }
 
+// A pool of still water: a rectangular reach over a sloping bed, its surface level at 3 m, no
+// inflow and the level held at the outlet.
+void BuildStillPool()
+{
+    const int count = 8;
+    testmodel::BuildChain(count, 200, [&](NodeRecord& node, int i) {
+        node.RectWidth = 20 + 3 * std::cos(1.1 * i);
+        node.ManningN = 0.03;
+        node.Invert = 0.1 * (count - 1 - i);
+        node.HydroUnknowns[0] = testmodel::AreaAtStage(node, 3.0);
+        node.HydroUnknowns[1] = 0.0;
+    });
+    testmodel::SetBoundaries(
+        {{0, -1, testmodel::Constant(0, 1, 0, 0.0)}, {count - 1, 1, testmodel::Constant(1, 0, 3.0, 0.0)}});
+    testmodel::StartRun();
+}
+
 // The node update of system k on a copy of a node.
 void RefreshCopy(NodeRecord* node, int system)
 {
@@ -397,4 +415,70 @@ TEST_F(AssembledJacobian, ItemPlacesFollowAChangeOfTheMatrixKind)
     EXPECT_EQ(es.LowerProfile, lower);
     EXPECT_EQ(es.Rhs, rhs);
     ReleaseModel();
+}
+
+// An element's residual at the current state of a differencing, where it keeps its terms for the
+// time level, is the residual outside any differencing bit for bit: rows and end fluxes. The kept
+// natural kernels leave out the terms that are products of zeros (the ice terms of points without
+// ice, the bed friction and ice drag where the resistance model does not split the stress) and
+// take them where a row's sum before them is 0: still water's rows are signed zeros.
+TEST_F(AssembledJacobian, KeptNaturalResidualsEqualFreshOnesBitForBit)
+{
+    const std::string staticIce = std::string(VASQUIL_TEST_DATA) + "/ft1-metric.vqx";
+    auto load = [](const std::string& path) {
+        return [path] { ASSERT_EQ(modelfiles_test::LoadModelFileQuietly(path), 0); };
+    };
+    struct KeptCase {
+        const char* name;
+        std::function<void()> build;
+        int formulation;
+        int resistance;
+        bool moved;   // the unknowns moved away from the last step's
+    };
+    const KeptCase cases[] = {
+        {"rectangles, natural form", [] { BuildReach(false); }, 1, 0, true},
+        {"compound sections, conservation form", [] { BuildReach(true); }, 2, 0, true},
+        {"static ice, friction term", load(staticIce), 1, 0, true},
+        {"static ice, friction term, conservation form", load(staticIce), 2, 0, true},
+        {"static ice, separate stresses", load(staticIce), 1, 1, true},
+        {"still water", BuildStillPool, 1, 0, false},
+        {"still water, conservation form", BuildStillPool, 2, 0, false},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.build();
+        ModelControl& mc = g_ModelControl;
+        mc.Formulation = c.formulation;
+        mc.ResistanceModel = c.resistance;
+        ASSERT_EQ(InitialiseModel(), 0);
+        for (int step = 0; step < 2; ++step) {
+            int result = 0;
+            for (int attempt = 0; attempt < 10 && result == 0; ++attempt) result = testmodel::Step();
+            ASSERT_EQ(result, 1) << "step " << step;
+        }
+        ShiftTimeLevel();
+        mc.StepStartTime = mc.ModelTime;
+        mc.ModelTime += mc.DeltaT;
+        if (c.moved) MoveUnknowns(0.0);
+        int compared = 0;
+        for (ElementRecord* e = g_Elements; e; e = e->Next) {
+            if (e->JunctionBranch != 0) continue;
+            auto values = [e] {
+                const double* r = g_ModelControl.ElementVector.data();
+                return std::array<double, 6>{r[0], r[1], r[2], r[3], e->EndFluxes[0], e->EndFluxes[1]};
+            };
+            mc.Differencing = NotDifferencing;
+            ComputeHydroElementResidual(e);
+            const std::array<double, 6> fresh = values();
+            mc.Differencing = AtCurrentState;
+            ComputeHydroElementResidual(e);
+            const std::array<double, 6> kept = values();
+            mc.Differencing = NotDifferencing;
+            EXPECT_EQ(e->HydroTerms.TimeLevel, mc.TimeLevel) << "element " << e->Number << " kept no terms";
+            EXPECT_EQ(std::memcmp(fresh.data(), kept.data(), sizeof fresh), 0) << "element " << e->Number;
+            ++compared;
+        }
+        EXPECT_GT(compared, 0);
+        ReleaseModel();
+    }
 }
