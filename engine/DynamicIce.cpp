@@ -246,14 +246,15 @@ void DynamicIceElementResidual(ElementRecord* element)
 {
     ModelControl& mc = g_ModelControl;
     if (mc.Differencing == AtCurrentState) PrefetchElementWalk(element, IceElementLead);
-    GaussPointRecord gp;
-    const int n = CountElementNodes(element, &gp.Interpolation);
+    // The rule's own point records, completed for the element, hold what a record filled here
+    // would (the shape functions are those of the codes at the rule's points), without a record
+    // of the element's to clear at every evaluation.
+    const ElementRule rule = GetElementRule(element);
+    const int n = std::min(rule.NodeCount, element->NodeCount);
     if (n < 1 || mc.ElementVector.size() < static_cast<size_t>(n * Upn)) return;
     for (int k = 0; k < n; ++k)
         if (!element->Nodes[k]) return;
     std::fill(mc.ElementVector.begin(), mc.ElementVector.begin() + n * Upn, 0.0);
-    double points[4][4];
-    const int count = GetQuadratureRule(element->GeometryCode, points);
     for (int k = 0; k < n; ++k) RefreshIceNode(element->Nodes[k]);
 
     double* rows = mc.ElementVector.data();
@@ -261,10 +262,7 @@ void DynamicIceElementResidual(ElementRecord* element)
         const NodeRecord* node = element->Nodes[k];
         rows[k * Upn + 1] += VelocityTie * (node->Velocity - node->IceUnknowns[1]);
     }
-    for (int p = 0; p < count; ++p) {
-        EvaluateGaussPoint(element, element->Length, points[p], &gp);
-        DynamicIceKernel(&gp, element);
-    }
+    for (int p = 0; p < rule.PointCount; ++p) DynamicIceKernel(EvaluateRulePoint(element, element->Length, p), element);
 }
 
 void DynamicIceBoundaryResidual(BoundaryElementRecord* element)
