@@ -36,6 +36,66 @@ static_assert(offsetof(NodeRecord, IceUnknowns) + sizeof NodeRecord::IceUnknowns
 // the element three ahead.
 constexpr std::size_t IceElementLead = 3;
 
+// The walks over every node after an update refresh each node's ice state, and the processor
+// does not foresee the lines of a record 2 KB on that a refresh reads: they ask for the lines of
+// the record IceRefreshLead nodes ahead that hold what a refresh (UpdateNodeIceState with the
+// shear split) reads and writes of the node, each line once.
+constexpr std::size_t IceRefreshLead = 3;
+#define VASQUIL_ICE_REFRESH_FIELD(name) offsetof(NodeRecord, name)
+constexpr std::size_t IceRefreshFields[] = {
+    VASQUIL_ICE_REFRESH_FIELD(CrossSection),       VASQUIL_ICE_REFRESH_FIELD(SectionCode),
+    VASQUIL_ICE_REFRESH_FIELD(IceUnknowns[0]),     VASQUIL_ICE_REFRESH_FIELD(IceUnknowns[1]),
+    VASQUIL_ICE_REFRESH_FIELD(DynamicIceArea),     VASQUIL_ICE_REFRESH_FIELD(IceVelocity),
+    VASQUIL_ICE_REFRESH_FIELD(SolidIceArea),       VASQUIL_ICE_REFRESH_FIELD(FloatingIceArea),
+    VASQUIL_ICE_REFRESH_FIELD(IceCoveredWidth),    VASQUIL_ICE_REFRESH_FIELD(TopWidth),
+    VASQUIL_ICE_REFRESH_FIELD(RectWidth),          VASQUIL_ICE_REFRESH_FIELD(IceConcentration),
+    VASQUIL_ICE_REFRESH_FIELD(SolidEquivalentThickness), VASQUIL_ICE_REFRESH_FIELD(IceThickness),
+    VASQUIL_ICE_REFRESH_FIELD(NoIceFlag),          VASQUIL_ICE_REFRESH_FIELD(FlowArea),
+    VASQUIL_ICE_REFRESH_FIELD(GrossArea),          VASQUIL_ICE_REFRESH_FIELD(AnchorIceArea),
+    VASQUIL_ICE_REFRESH_FIELD(PreviousIceConcentration), VASQUIL_ICE_REFRESH_FIELD(Velocity),
+    VASQUIL_ICE_REFRESH_FIELD(Discharge),          VASQUIL_ICE_REFRESH_FIELD(IceManningN),
+    VASQUIL_ICE_REFRESH_FIELD(ManningN),           VASQUIL_ICE_REFRESH_FIELD(BorderFraction),
+    VASQUIL_ICE_REFRESH_FIELD(SinuosityRatio),     VASQUIL_ICE_REFRESH_FIELD(MinFlowArea),
+    VASQUIL_ICE_REFRESH_FIELD(BedFriction),        VASQUIL_ICE_REFRESH_FIELD(IceDrag),
+    VASQUIL_ICE_REFRESH_FIELD(DynamicIceDrag),
+};
+#undef VASQUIL_ICE_REFRESH_FIELD
+constexpr std::size_t IceRefreshFieldCount = sizeof IceRefreshFields / sizeof IceRefreshFields[0];
+// The distinct cache lines of those fields, in ascending order: Lines[0 .. Count).
+struct RecordLines {
+    std::size_t Lines[IceRefreshFieldCount] = {};
+    int Count = 0;
+};
+constexpr RecordLines DistinctLinesOf(const std::size_t (&offsets)[IceRefreshFieldCount])
+{
+    RecordLines r;
+    for (std::size_t line = 0; line * PrefetchLineBytes < sizeof(NodeRecord); ++line)
+        for (std::size_t offset : offsets)
+            if (offset / PrefetchLineBytes == line) {
+                r.Lines[r.Count++] = line;
+                break;
+            }
+    return r;
+}
+constexpr RecordLines IceRefreshLines = DistinctLinesOf(IceRefreshFields);
+
+// For a walk over g_NodeIndex at position k that refreshes every node's ice state.
+void PrefetchIceRefresh(std::size_t k)
+{
+    if (k + IceRefreshLead >= g_NodeIndex.size() || !g_NodeIndex[k + IceRefreshLead]) return;
+    const char* record = reinterpret_cast<const char*>(g_NodeIndex[k + IceRefreshLead]);
+    for (int i = 0; i < IceRefreshLines.Count; ++i) PrefetchLine(record + IceRefreshLines.Lines[i] * PrefetchLineBytes);
+}
+
+// Every node's ice state refreshed, in index order.
+void RefreshEveryIceNode()
+{
+    for (std::size_t k = 0; k < g_NodeIndex.size(); ++k) {
+        PrefetchIceRefresh(k);
+        UpdateNodeIceState(g_NodeIndex[k]);
+    }
+}
+
 // Width (m) the ice covers: the top width of a section, the width of a rectangle.
 double IceWidthOf(const NodeRecord* node)
 {
@@ -164,7 +224,7 @@ void CorrectNegativeIceAfterUpdate()
 {
     CorrectIceUnknowns();
     if (NewtonIterationsDone(DynamicIceSystem)) {
-        for (NodeRecord* n : g_NodeIndex) UpdateNodeIceState(n);
+        RefreshEveryIceNode();
         return;
     }
     const std::vector<NodeRecord*>& assembled = g_EquationSystems[DynamicIceSystem].ItemNodes;
@@ -179,7 +239,7 @@ void CorrectNegativeIceAfterUpdate()
 void CorrectNegativeIce()
 {
     CorrectIceUnknowns();
-    for (NodeRecord* n : g_NodeIndex) UpdateNodeIceState(n);
+    RefreshEveryIceNode();
 }
 
 int SolveDynamicIceStep()
@@ -246,14 +306,15 @@ void DynamicIceElementResidual(ElementRecord* element)
 {
     ModelControl& mc = g_ModelControl;
     if (mc.Differencing == AtCurrentState) PrefetchElementWalk(element, IceElementLead);
-    GaussPointRecord gp;
-    const int n = CountElementNodes(element, &gp.Interpolation);
+    // The rule's own point records, completed for the element, hold what a record filled here
+    // would (the shape functions are those of the codes at the rule's points), without a record
+    // of the element's to clear at every evaluation.
+    const ElementRule rule = GetElementRule(element);
+    const int n = std::min(rule.NodeCount, element->NodeCount);
     if (n < 1 || mc.ElementVector.size() < static_cast<size_t>(n * Upn)) return;
     for (int k = 0; k < n; ++k)
         if (!element->Nodes[k]) return;
     std::fill(mc.ElementVector.begin(), mc.ElementVector.begin() + n * Upn, 0.0);
-    double points[4][4];
-    const int count = GetQuadratureRule(element->GeometryCode, points);
     for (int k = 0; k < n; ++k) RefreshIceNode(element->Nodes[k]);
 
     double* rows = mc.ElementVector.data();
@@ -261,10 +322,7 @@ void DynamicIceElementResidual(ElementRecord* element)
         const NodeRecord* node = element->Nodes[k];
         rows[k * Upn + 1] += VelocityTie * (node->Velocity - node->IceUnknowns[1]);
     }
-    for (int p = 0; p < count; ++p) {
-        EvaluateGaussPoint(element, element->Length, points[p], &gp);
-        DynamicIceKernel(&gp, element);
-    }
+    for (int p = 0; p < rule.PointCount; ++p) DynamicIceKernel(EvaluateRulePoint(element, element->Length, p), element);
 }
 
 void DynamicIceBoundaryResidual(BoundaryElementRecord* element)
