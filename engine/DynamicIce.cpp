@@ -27,11 +27,9 @@ constexpr double VelocityTie = 1e124;
 constexpr double StoppedIceVelocity = 1e-7;   // m/s, below which the ice counts as stopped
 // The framework differences the ice residuals node by node in index order, and a node's refresh
 // at the current state is where that walk first reads it: from there the refresh asks for the
-// record three nodes ahead (its first 24 lines hold all that an ice refresh and kernel read, the
-// ice unknowns last) and the section table of the next node.
+// lines of the record IceRecordLead nodes ahead that hold what an ice refresh and kernel read,
+// and the section table of the next node.
 constexpr std::size_t IceRecordLead = 3, IceTableLead = 1;
-constexpr int IceRecordLines = 24;
-static_assert(offsetof(NodeRecord, IceUnknowns) + sizeof NodeRecord::IceUnknowns <= 64 * IceRecordLines);
 // The same walk first reads an element at its evaluation at the current state, which asks for
 // the element three ahead.
 constexpr std::size_t IceElementLead = 3;
@@ -41,34 +39,45 @@ constexpr std::size_t IceElementLead = 3;
 // the record IceRefreshLead nodes ahead that hold what a refresh (UpdateNodeIceState with the
 // shear split) reads and writes of the node, each line once.
 constexpr std::size_t IceRefreshLead = 3;
-#define VASQUIL_ICE_REFRESH_FIELD(name) offsetof(NodeRecord, name)
-constexpr std::size_t IceRefreshFields[] = {
-    VASQUIL_ICE_REFRESH_FIELD(CrossSection),       VASQUIL_ICE_REFRESH_FIELD(SectionCode),
-    VASQUIL_ICE_REFRESH_FIELD(IceUnknowns[0]),     VASQUIL_ICE_REFRESH_FIELD(IceUnknowns[1]),
-    VASQUIL_ICE_REFRESH_FIELD(DynamicIceArea),     VASQUIL_ICE_REFRESH_FIELD(IceVelocity),
-    VASQUIL_ICE_REFRESH_FIELD(SolidIceArea),       VASQUIL_ICE_REFRESH_FIELD(FloatingIceArea),
-    VASQUIL_ICE_REFRESH_FIELD(IceCoveredWidth),    VASQUIL_ICE_REFRESH_FIELD(TopWidth),
-    VASQUIL_ICE_REFRESH_FIELD(RectWidth),          VASQUIL_ICE_REFRESH_FIELD(IceConcentration),
-    VASQUIL_ICE_REFRESH_FIELD(SolidEquivalentThickness), VASQUIL_ICE_REFRESH_FIELD(IceThickness),
-    VASQUIL_ICE_REFRESH_FIELD(NoIceFlag),          VASQUIL_ICE_REFRESH_FIELD(FlowArea),
-    VASQUIL_ICE_REFRESH_FIELD(GrossArea),          VASQUIL_ICE_REFRESH_FIELD(AnchorIceArea),
-    VASQUIL_ICE_REFRESH_FIELD(PreviousIceConcentration), VASQUIL_ICE_REFRESH_FIELD(Velocity),
-    VASQUIL_ICE_REFRESH_FIELD(Discharge),          VASQUIL_ICE_REFRESH_FIELD(IceManningN),
-    VASQUIL_ICE_REFRESH_FIELD(ManningN),           VASQUIL_ICE_REFRESH_FIELD(BorderFraction),
-    VASQUIL_ICE_REFRESH_FIELD(SinuosityRatio),     VASQUIL_ICE_REFRESH_FIELD(MinFlowArea),
-    VASQUIL_ICE_REFRESH_FIELD(BedFriction),        VASQUIL_ICE_REFRESH_FIELD(IceDrag),
-    VASQUIL_ICE_REFRESH_FIELD(DynamicIceDrag),
+#define VASQUIL_ICE_FIELD(name) offsetof(NodeRecord, name)
+#define VASQUIL_ICE_REFRESH_FIELDS                                                                             \
+    VASQUIL_ICE_FIELD(CrossSection), VASQUIL_ICE_FIELD(SectionCode), VASQUIL_ICE_FIELD(IceUnknowns[0]),         \
+        VASQUIL_ICE_FIELD(IceUnknowns[1]), VASQUIL_ICE_FIELD(DynamicIceArea), VASQUIL_ICE_FIELD(IceVelocity),   \
+        VASQUIL_ICE_FIELD(SolidIceArea), VASQUIL_ICE_FIELD(FloatingIceArea), VASQUIL_ICE_FIELD(IceCoveredWidth), \
+        VASQUIL_ICE_FIELD(TopWidth), VASQUIL_ICE_FIELD(RectWidth), VASQUIL_ICE_FIELD(IceConcentration),         \
+        VASQUIL_ICE_FIELD(SolidEquivalentThickness), VASQUIL_ICE_FIELD(IceThickness),                           \
+        VASQUIL_ICE_FIELD(NoIceFlag), VASQUIL_ICE_FIELD(FlowArea), VASQUIL_ICE_FIELD(GrossArea),                \
+        VASQUIL_ICE_FIELD(AnchorIceArea), VASQUIL_ICE_FIELD(PreviousIceConcentration),                         \
+        VASQUIL_ICE_FIELD(Velocity), VASQUIL_ICE_FIELD(Discharge), VASQUIL_ICE_FIELD(IceManningN),              \
+        VASQUIL_ICE_FIELD(ManningN), VASQUIL_ICE_FIELD(BorderFraction), VASQUIL_ICE_FIELD(SinuosityRatio),      \
+        VASQUIL_ICE_FIELD(MinFlowArea), VASQUIL_ICE_FIELD(BedFriction), VASQUIL_ICE_FIELD(IceDrag),             \
+        VASQUIL_ICE_FIELD(DynamicIceDrag)
+constexpr std::size_t IceRefreshFields[] = {VASQUIL_ICE_REFRESH_FIELDS};
+// What the element kernel and the rule's map derivative read besides, of a node of the walk.
+constexpr std::size_t IceWalkFields[] = {
+    VASQUIL_ICE_REFRESH_FIELDS,
+    VASQUIL_ICE_FIELD(PreviousDynamicIceArea),
+    VASQUIL_ICE_FIELD(PreviousIceVelocity),
+    VASQUIL_ICE_FIELD(PreviousDynamicIceDrag),
+    VASQUIL_ICE_FIELD(Invert),
+    VASQUIL_ICE_FIELD(PreviousSolidEquivalentThickness),
+    VASQUIL_ICE_FIELD(HydraulicDepth),
+    VASQUIL_ICE_FIELD(PreviousHydraulicDepth),
+    VASQUIL_ICE_FIELD(Chainage),
 };
-#undef VASQUIL_ICE_REFRESH_FIELD
-constexpr std::size_t IceRefreshFieldCount = sizeof IceRefreshFields / sizeof IceRefreshFields[0];
-// The distinct cache lines of those fields, in ascending order: Lines[0 .. Count).
+#undef VASQUIL_ICE_REFRESH_FIELDS
+#undef VASQUIL_ICE_FIELD
+// The distinct cache lines of a record that some fields lie in, in ascending order: Lines[0 ..
+// Count).
+template <std::size_t N>
 struct RecordLines {
-    std::size_t Lines[IceRefreshFieldCount] = {};
+    std::size_t Lines[N] = {};
     int Count = 0;
 };
-constexpr RecordLines DistinctLinesOf(const std::size_t (&offsets)[IceRefreshFieldCount])
+template <std::size_t N>
+constexpr RecordLines<N> DistinctLinesOf(const std::size_t (&offsets)[N])
 {
-    RecordLines r;
+    RecordLines<N> r;
     for (std::size_t line = 0; line * PrefetchLineBytes < sizeof(NodeRecord); ++line)
         for (std::size_t offset : offsets)
             if (offset / PrefetchLineBytes == line) {
@@ -77,14 +86,32 @@ constexpr RecordLines DistinctLinesOf(const std::size_t (&offsets)[IceRefreshFie
             }
     return r;
 }
-constexpr RecordLines IceRefreshLines = DistinctLinesOf(IceRefreshFields);
+constexpr auto IceRefreshLines = DistinctLinesOf(IceRefreshFields);
+constexpr auto IceWalkLines = DistinctLinesOf(IceWalkFields);
+
+// The given lines of the record `lead` places on from position k of g_NodeIndex.
+template <std::size_t N>
+void PrefetchIceRecord(std::size_t k, std::size_t lead, const RecordLines<N>& lines)
+{
+    if (k + lead >= g_NodeIndex.size() || !g_NodeIndex[k + lead]) return;
+    const char* record = reinterpret_cast<const char*>(g_NodeIndex[k + lead]);
+    for (int i = 0; i < lines.Count; ++i) PrefetchLine(record + lines.Lines[i] * PrefetchLineBytes);
+}
 
 // For a walk over g_NodeIndex at position k that refreshes every node's ice state.
 void PrefetchIceRefresh(std::size_t k)
 {
-    if (k + IceRefreshLead >= g_NodeIndex.size() || !g_NodeIndex[k + IceRefreshLead]) return;
-    const char* record = reinterpret_cast<const char*>(g_NodeIndex[k + IceRefreshLead]);
-    for (int i = 0; i < IceRefreshLines.Count; ++i) PrefetchLine(record + IceRefreshLines.Lines[i] * PrefetchLineBytes);
+    PrefetchIceRecord(k, IceRefreshLead, IceRefreshLines);
+}
+
+// For the differencing walk at `node`: the lines of the record IceRecordLead nodes ahead that its
+// refresh and kernels read, and the section table of the next node.
+void PrefetchIceWalk(const NodeRecord* node)
+{
+    const std::size_t k = static_cast<std::size_t>(node->Index);
+    if (node->Index < 0 || k >= g_NodeIndex.size() || g_NodeIndex[k] != node) return;
+    PrefetchNodeWalk(node, IceRecordLead, 0, IceTableLead);
+    PrefetchIceRecord(k, IceRecordLead, IceWalkLines);
 }
 
 // Every node's ice state refreshed, in index order.
@@ -131,7 +158,7 @@ double EnteringIceArea(const BoundaryElementRecord* b, double width)
 int UpdateNodeIceState(NodeRecord* node)
 {
     const ModelControl& mc = g_ModelControl;
-    if (mc.Differencing == AtCurrentState) PrefetchNodeWalk(node, IceRecordLead, IceRecordLines, IceTableLead);
+    if (mc.Differencing == AtCurrentState) PrefetchIceWalk(node);
     const double area = node->IceUnknowns[0];
     node->DynamicIceArea = area;
     node->IceVelocity = node->IceUnknowns[1];

@@ -450,54 +450,64 @@ struct JamStabilityTable {
 // below declare each twin pair and drive ShiftTimeLevel, so the shift cannot miss one. The
 // quantities that every Newton iteration of the hydrodynamics reads or writes (node refresh,
 // kernels, update, flux discharges) stand together at the front of the record (the Newton
-// lists), the twins that the ice and thermal systems keep current after them (the warm list),
-// so that an iteration touches few cache lines of a node. The Newton list starts with the flux
-// discharge, which the walks over the nodes set in the record's first cache line, then the two
-// quantities whose previous twins every refresh reads, so that these follow the current values.
-#define VASQUIL_NODE_NEWTON_TWINS(X)                                                      \
+// lists), and what every Newton iteration of the dynamic ice and of the thermal system reads or
+// writes of a node follows them, so that an iteration touches few cache lines of a node. The
+// Newton list starts with the flux discharge, which the walks over the nodes set in the record's
+// first cache line, then the two quantities whose previous twins every refresh reads, so that
+// these follow the current values; the shared list holds the Newton quantities whose previous
+// twins the ice and thermal systems read at every iteration (those of the ice first), so that
+// these follow too.
+#define VASQUIL_NODE_NEWTON_SHARED_TWINS(X)                                               \
     X(double, FluxDischarge)                                                              \
     X(double, IceConcentration)                                                           \
     X(double, IceCoveredWidth)                                                            \
+    X(double, IceVelocity)                                                                \
+    X(double, HydraulicDepth)                                                             \
+    X(double, DynamicIceDrag)                                                             \
+    X(double, FlowArea)                                                                   \
+    X(double, WettedPerimeter)                                                            \
+    X(double, ThermalVelocity)                                                            \
+    X(double, AnchorIceThickness)                                                         \
+    X(double, SlushArea)                                                                  \
+    X(double, UnderSlushArea)                                                             \
+    X(double, BorderWidthLeft)                                                            \
+    X(double, BorderWidthRight)
+
+#define VASQUIL_NODE_NEWTON_OWN_TWINS(X)                                                  \
     X(double, Stage)                                                                      \
     X(double, Discharge)                                                                  \
-    X(double, FlowArea)                                                                   \
     X(double, GrossArea)                                                                  \
     X(double, Velocity)                                                                   \
     X(double, MomentumCoefficient)                                                        \
     X(double, FrictionSlope)                                                              \
     X(double, FrictionTerm)                                                               \
     X(double, Conveyance)                                                                 \
-    X(double, HydraulicDepth)                                                             \
     X(double, GrossHydraulicDepth)                                                        \
     X(double, TopWidth)                                                                   \
-    X(double, WettedPerimeter)                                                            \
     X(double, FreeArea)                                                                   \
-    X(double, ThermalVelocity)                                                            \
-    X(double, IceVelocity)                                                                \
     X(double, EffectiveIceThickness)                                                      \
-    X(double, AnchorIceThickness)                                                         \
-    X(double, SlushArea)                                                                  \
-    X(double, UnderSlushArea)                                                             \
     X(double, BorderFraction)                                                             \
-    X(double, BorderWidthLeft)                                                            \
-    X(double, BorderWidthRight)                                                           \
     X(double, BedFriction)                                                                \
     X(double, IceDrag)                                                                    \
-    X(double, DynamicIceDrag)                                                             \
     X(int, Bridged)
 
-#define VASQUIL_NODE_WARM_TWINS(X)                                                        \
+#define VASQUIL_NODE_NEWTON_TWINS(X) VASQUIL_NODE_NEWTON_SHARED_TWINS(X) VASQUIL_NODE_NEWTON_OWN_TWINS(X)
+
+// What the dynamic ice reads of both levels at every iteration (current and previous side by
+// side), and the ice-cover quantities that the ice refresh writes (the first two) and the
+// thermal system reads of both levels (current values apart from the previous ones).
+#define VASQUIL_NODE_ICE_TWINS(X)                                                         \
+    X(double, DynamicIceArea)                                                             \
+    X(double, SolidEquivalentThickness)
+
+#define VASQUIL_NODE_COVER_TWINS(X)                                                       \
     X(double, SolidIceArea)                                                               \
-    X(double, UnderSlushThickness)                                                        \
-    X(double, SlushThickness)                                                             \
     X(double, IceThickness)                                                               \
-    X(double, BorderIceThickness)                                                         \
-    X(double, NegativeAreaCount)                                                          \
-    X(double, CarriedIceArea)
+    X(double, UnderSlushThickness)                                                        \
+    X(double, SlushThickness)
 
-#define VASQUIL_NODE_HOT_TWINS(X) VASQUIL_NODE_NEWTON_TWINS(X) VASQUIL_NODE_WARM_TWINS(X)
-
-#define VASQUIL_NODE_COLD_TWINS(X)                                                        \
+// What the thermal system reads of both levels at every iteration (side by side).
+#define VASQUIL_NODE_THERMAL_TWINS(X)                                                     \
     X(double, WaterTemp)                                                                  \
     X(double, NetHeatFlux)                                                                \
     X(double, CoverHeatFlux)                                                              \
@@ -506,23 +516,31 @@ struct JamStabilityTable {
     X(double, FrazilConcentration)                                                        \
     X(double, DepositionRate)                                                             \
     X(double, ThermalEnergy)                                                              \
-    X(double, DynamicIceArea)                                                             \
-    X(double, SolidEquivalentThickness)                                                   \
     X(double, FrazilHeatExchange)
 
-#define VASQUIL_NODE_TWINS(X) VASQUIL_NODE_HOT_TWINS(X) VASQUIL_NODE_COLD_TWINS(X)
+// Twins read once in a time level.
+#define VASQUIL_NODE_WARM_TWINS(X)                                                        \
+    X(double, BorderIceThickness)                                                         \
+    X(double, NegativeAreaCount)                                                          \
+    X(double, CarriedIceArea)
+
+#define VASQUIL_NODE_TWINS(X)                                                             \
+    VASQUIL_NODE_NEWTON_TWINS(X) VASQUIL_NODE_ICE_TWINS(X) VASQUIL_NODE_COVER_TWINS(X)      \
+    VASQUIL_NODE_THERMAL_TWINS(X) VASQUIL_NODE_WARM_TWINS(X)
 
 // Twinned arrays: name, length.
 #define VASQUIL_NODE_HOT_TWIN_ARRAYS(X) X(HydroUnknowns, 2)
+#define VASQUIL_NODE_ICE_TWIN_ARRAYS(X) X(IceUnknowns, 2)
+#define VASQUIL_NODE_THERMAL_TWIN_ARRAYS(X) X(ThermalUnknowns, 6)
 #define VASQUIL_NODE_COLD_TWIN_ARRAYS(X)                                                      \
-    X(IceUnknowns, 2)                                                                         \
-    X(ThermalUnknowns, 6)                                                                     \
     X(WQUnknowns, 6)                                                                          \
     X(WQValues, 6)                                                                            \
     X(WQRates, 6)                                                                             \
     X(MetalValues, 6)                                                                         \
     X(MetalRates, 6)
-#define VASQUIL_NODE_TWIN_ARRAYS(X) VASQUIL_NODE_HOT_TWIN_ARRAYS(X) VASQUIL_NODE_COLD_TWIN_ARRAYS(X)
+#define VASQUIL_NODE_TWIN_ARRAYS(X)                                                           \
+    VASQUIL_NODE_HOT_TWIN_ARRAYS(X) VASQUIL_NODE_ICE_TWIN_ARRAYS(X) VASQUIL_NODE_THERMAL_TWIN_ARRAYS(X) \
+    VASQUIL_NODE_COLD_TWIN_ARRAYS(X)
 
 #define VASQUIL_DECLARE_TWIN(type, name) type name; type Previous##name;
 #define VASQUIL_DECLARE_TWIN_ARRAY(name, n) double name[n]; double Previous##name[n];
@@ -536,6 +554,9 @@ struct JamStabilityTable {
 // The front of a node record that holds what a Newton iteration of the hydrodynamics reads of
 // the node: its first eight cache lines.
 inline constexpr size_t NodeNewtonBytes = 512;
+// The front that holds what a Newton iteration of the thermal system reads of the node, which
+// includes what one of the dynamic ice reads: its first sixteen cache lines.
+inline constexpr size_t NodeThermalIceBytes = 1024;
 struct alignas(64) NodeRecord {
     // Read or written by every Newton iteration of the hydrodynamics.
     NodeRecord* Next;
@@ -548,6 +569,7 @@ struct alignas(64) NodeRecord {
     VASQUIL_NODE_NEWTON_TWINS(VASQUIL_DECLARE_CURRENT)
     int OverbankFlag;
     int IceFrontAtNode;
+    int NoIceFlag;
     double Invert;
     double ManningN;
     double RectWidth;
@@ -563,51 +585,66 @@ struct alignas(64) NodeRecord {
         ChannelFrictionSlope, CentroidDepth;
     double AnchorWidth;
     double Froude;
-    // Their previous twins: every refresh reads the previous ice concentration and ice-covered
-    // width, a time level's first iteration the rest.
-    VASQUIL_NODE_NEWTON_TWINS(VASQUIL_DECLARE_PREVIOUS)
-    VASQUIL_NODE_HOT_TWIN_ARRAYS(VASQUIL_DECLARE_PREVIOUS_ARRAY)
+    // Their previous twins that every refresh reads (the ice concentration and ice-covered
+    // width) or the ice and thermal systems read at every iteration.
+    VASQUIL_NODE_NEWTON_SHARED_TWINS(VASQUIL_DECLARE_PREVIOUS)
 
-    // Read once in a time level, or by the ice and thermal systems.
-    int Number;
+    // Read or written by every Newton iteration of the dynamic ice (with the hydrodynamic lines
+    // above) and of the thermal system (with all the lines above).
+    VASQUIL_NODE_ICE_TWIN_ARRAYS(VASQUIL_DECLARE_CURRENT_ARRAY)
+    VASQUIL_NODE_ICE_TWINS(VASQUIL_DECLARE_TWIN)
+    VASQUIL_NODE_COVER_TWINS(VASQUIL_DECLARE_CURRENT)
     double Chainage;
+    BoundaryElementRecord* BoundaryElement;
+    NodeRecord* Previous;
+    VASQUIL_NODE_COVER_TWINS(VASQUIL_DECLARE_PREVIOUS)
+    VASQUIL_NODE_THERMAL_TWIN_ARRAYS(VASQUIL_DECLARE_CURRENT_ARRAY)
+    VASQUIL_NODE_THERMAL_TWINS(VASQUIL_DECLARE_TWIN)
+    double IceTopElevation;
+    double SlushElevations[2];   // slush top, slush interface
+    double IceBottomElevation;
+    double AnchorBedElevation;
+    double BorderIceArea;
+    double AirTemperature, SolarRadiation;
+    double Hwa, Jwa, Kwa, Hia;
+    int IceFrontStalled;
+    int SlushCongested;
+
+    // Read once in a time level: the other previous twins of the hydrodynamics, a time level's
+    // first iteration.
+    VASQUIL_NODE_NEWTON_OWN_TWINS(VASQUIL_DECLARE_PREVIOUS)
+    VASQUIL_NODE_HOT_TWIN_ARRAYS(VASQUIL_DECLARE_PREVIOUS_ARRAY)
+    int Number;
     // Two history slots: previous level and the one before it.
     double PreviousFloatingIceArea, OlderFloatingIceArea;
     double PreviousAnchorIceArea, OlderAnchorIceArea;
-    BoundaryElementRecord* BoundaryElement;
     JunctionRecord* Junction;
     VASQUIL_NODE_WARM_TWINS(VASQUIL_DECLARE_CURRENT)
     VASQUIL_NODE_WARM_TWINS(VASQUIL_DECLARE_PREVIOUS)
     double PeakStage, PeakFluxDischarge;
     double PeakStageTime, PeakFluxTime;
-    double IceTopElevation;
-    double SlushElevations[2];   // slush top, slush interface
-    double IceBottomElevation;
-    double AnchorBedElevation;
 
     // The rest of the node.
     double RiverStation;
     int Reach;
     int HydroCode;
     double Easting, Northing;
-    NodeRecord* Previous;
     AtmosphericZoneRecord* Zone;
     double JunctionWork[JunctionWorkSlots];
     int ZoneNumber;
     int BorderIceActive;
-    double BorderIceArea;
-    double AirTemperature, SolarRadiation;
-    double Hwa, Jwa, Kwa, Hia;
-    int NoIceFlag;
-    int IceFrontStalled;
     double FroudeMax;
-    int SlushCongested;
     int JamFlag;
     double SurfaceSlope;
 
-    VASQUIL_NODE_COLD_TWINS(VASQUIL_DECLARE_TWIN)
+    VASQUIL_NODE_ICE_TWIN_ARRAYS(VASQUIL_DECLARE_PREVIOUS_ARRAY)
+    VASQUIL_NODE_THERMAL_TWIN_ARRAYS(VASQUIL_DECLARE_PREVIOUS_ARRAY)
     VASQUIL_NODE_COLD_TWIN_ARRAYS(VASQUIL_DECLARE_TWIN_ARRAY)
 };
+static_assert(offsetof(NodeRecord, PreviousIceCoveredWidth) + sizeof(double) <= NodeNewtonBytes,
+              "what a hydrodynamic iteration reads lies in the record's front");
+static_assert(offsetof(NodeRecord, SlushCongested) + sizeof(int) <= NodeThermalIceBytes,
+              "what a thermal or ice iteration reads lies in the record's front");
 
 // ---------------------------------------------------------------------------------------
 // Elements

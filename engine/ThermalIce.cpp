@@ -736,11 +736,10 @@ namespace {
 
 // The framework differences the thermal residuals node by node in index order, and a node's
 // refresh at the current state is where that walk first reads it: from there the refresh asks
-// for the record three nodes ahead (its first 25 lines hold all that a thermal refresh and
-// kernel read, the thermal unknowns last) and the section table of the next node.
+// for the record three nodes ahead (its front, NodeThermalIceBytes, holds all that a thermal
+// refresh and kernel read) and the section table of the next node.
 constexpr std::size_t ThermalRecordLead = 3, ThermalTableLead = 1;
-constexpr int ThermalRecordLines = 25;
-static_assert(offsetof(NodeRecord, ThermalUnknowns) + sizeof NodeRecord::ThermalUnknowns <= 64 * ThermalRecordLines);
+constexpr int ThermalRecordLines = static_cast<int>(NodeThermalIceBytes / PrefetchLineBytes);
 // The same walk first reads an element at its evaluation at the current state, which asks for
 // the element three ahead.
 constexpr std::size_t ThermalElementLead = 3;
