@@ -67,35 +67,14 @@ constexpr std::size_t IceWalkFields[] = {
 };
 #undef VASQUIL_ICE_REFRESH_FIELDS
 #undef VASQUIL_ICE_FIELD
-// The distinct cache lines of a record that some fields lie in, in ascending order: Lines[0 ..
-// Count).
-template <std::size_t N>
-struct RecordLines {
-    std::size_t Lines[N] = {};
-    int Count = 0;
-};
-template <std::size_t N>
-constexpr RecordLines<N> DistinctLinesOf(const std::size_t (&offsets)[N])
-{
-    RecordLines<N> r;
-    for (std::size_t line = 0; line * PrefetchLineBytes < sizeof(NodeRecord); ++line)
-        for (std::size_t offset : offsets)
-            if (offset / PrefetchLineBytes == line) {
-                r.Lines[r.Count++] = line;
-                break;
-            }
-    return r;
-}
-constexpr auto IceRefreshLines = DistinctLinesOf(IceRefreshFields);
-constexpr auto IceWalkLines = DistinctLinesOf(IceWalkFields);
+constexpr auto IceRefreshLines = DistinctLinesOf(IceRefreshFields, sizeof(NodeRecord));
+constexpr auto IceWalkLines = DistinctLinesOf(IceWalkFields, sizeof(NodeRecord));
 
 // The given lines of the record `lead` places on from position k of g_NodeIndex.
 template <std::size_t N>
 void PrefetchIceRecord(std::size_t k, std::size_t lead, const RecordLines<N>& lines)
 {
-    if (k + lead >= g_NodeIndex.size() || !g_NodeIndex[k + lead]) return;
-    const char* record = reinterpret_cast<const char*>(g_NodeIndex[k + lead]);
-    for (int i = 0; i < lines.Count; ++i) PrefetchLine(record + lines.Lines[i] * PrefetchLineBytes);
+    if (k + lead < g_NodeIndex.size() && g_NodeIndex[k + lead]) PrefetchRecordLines(g_NodeIndex[k + lead], lines);
 }
 
 // For a walk over g_NodeIndex at position k that refreshes every node's ice state.

@@ -38,6 +38,34 @@ inline void PrefetchLines(const void* p, int lines)
     PrefetchBytes(p, static_cast<std::size_t>(lines) * PrefetchLineBytes);
 }
 
+// The distinct cache lines of a record of `recordBytes` that fields at the given byte offsets
+// lie in, in ascending order: Lines[0 .. Count). Made at compile time from a field list.
+template <std::size_t N>
+struct RecordLines {
+    std::size_t Lines[N] = {};
+    int Count = 0;
+};
+template <std::size_t N>
+constexpr RecordLines<N> DistinctLinesOf(const std::size_t (&offsets)[N], std::size_t recordBytes)
+{
+    RecordLines<N> r;
+    for (std::size_t line = 0; line * PrefetchLineBytes < recordBytes; ++line)
+        for (std::size_t offset : offsets)
+            if (offset / PrefetchLineBytes == line) {
+                r.Lines[r.Count++] = line;
+                break;
+            }
+    return r;
+}
+
+// The given lines of the record at p (which starts on a cache line).
+template <std::size_t N>
+inline void PrefetchRecordLines(const void* p, const RecordLines<N>& lines)
+{
+    const char* record = static_cast<const char*>(p);
+    for (int i = 0; i < lines.Count; ++i) PrefetchLine(record + lines.Lines[i] * PrefetchLineBytes);
+}
+
 // For a walk over the nodes in index order that is at `node`: the first `lines` lines of the
 // record `recordLead` nodes ahead, and with `tableLead` above 0 the first line of the section
 // table of the node `tableLead` ahead (its pointer is read from that node's record, which the

@@ -1,9 +1,43 @@
 // Time-level copies.
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
 #include "engine/EngineData.h"
+#include "engine/Prefetch.h"
 #include "engine/TimeStepping.h"
+
+namespace {
+
+// The shift walks the node list, whose records lie 2 KB apart where the processor does not
+// foresee them: at a node of g_NodeIndex it asks for the lines of the record ShiftLead places
+// on that hold a twin or a history slot, each line once.
+constexpr std::size_t ShiftLead = 2;
+#define VASQUIL_TWIN_OFFSETS(type, name) offsetof(NodeRecord, name), offsetof(NodeRecord, Previous##name),
+#define VASQUIL_TWIN_ARRAY_OFFSETS(name, count)                                                            \
+    offsetof(NodeRecord, name), offsetof(NodeRecord, name) + sizeof NodeRecord::name - 1,                 \
+        offsetof(NodeRecord, Previous##name), offsetof(NodeRecord, Previous##name) + sizeof NodeRecord::name - 1,
+constexpr std::size_t ShiftFields[] = {
+    VASQUIL_NODE_TWINS(VASQUIL_TWIN_OFFSETS) VASQUIL_NODE_TWIN_ARRAYS(VASQUIL_TWIN_ARRAY_OFFSETS)
+    offsetof(NodeRecord, FloatingIceArea), offsetof(NodeRecord, PreviousFloatingIceArea),
+    offsetof(NodeRecord, OlderFloatingIceArea), offsetof(NodeRecord, AnchorIceArea),
+    offsetof(NodeRecord, PreviousAnchorIceArea), offsetof(NodeRecord, OlderAnchorIceArea),
+};
+#undef VASQUIL_TWIN_OFFSETS
+#undef VASQUIL_TWIN_ARRAY_OFFSETS
+constexpr auto ShiftLines = DistinctLinesOf(ShiftFields, sizeof(NodeRecord));
+
+// For the shift at node n: the lines of the record ShiftLead places on in g_NodeIndex, when n
+// stands in the index.
+void PrefetchShift(const NodeRecord* n)
+{
+    const std::size_t k = static_cast<std::size_t>(n->Index);
+    if (n->Index < 0 || k >= g_NodeIndex.size() || g_NodeIndex[k] != n) return;
+    if (k + ShiftLead < g_NodeIndex.size() && g_NodeIndex[k + ShiftLead])
+        PrefetchRecordLines(g_NodeIndex[k + ShiftLead], ShiftLines);
+}
+
+}  // namespace
 
 void ShiftTimeLevel()
 {
@@ -12,6 +46,7 @@ void ShiftTimeLevel()
     int& level = g_ModelControl.TimeLevel;
     level = level == std::numeric_limits<int>::max() ? 1 : level + 1;
     for (NodeRecord* n = g_Nodes; n; n = n->Next) {
+        PrefetchShift(n);
         VASQUIL_NODE_TWINS(VASQUIL_SHIFT_TWIN)
         VASQUIL_NODE_TWIN_ARRAYS(VASQUIL_SHIFT_TWIN_ARRAY)
         n->OlderFloatingIceArea = n->PreviousFloatingIceArea;
