@@ -79,6 +79,7 @@ int main(int argc, char** argv)
     }
     // Thermal iterations keep the previous level as a step of theirs does.
     const ThermalPreviousLevelHold hold(thermal && benchthermal::StepKeepsPreviousLevel());
+    const ThermalSectionHold sections(thermal);
     long long newton = 0;
     const auto iterate = [&] {
         if (steps) {

@@ -271,6 +271,26 @@ struct PreviousLevelStore {
 };
 PreviousLevelStore s_Previous;
 
+// Whether each node of g_NodeIndex has a usable cross-section table, by index, kept while a
+// ThermalSectionHold lives: 1 it has, 0 it has not, NotKept for a place without a node.
+struct SectionStore {
+    std::vector<unsigned char> Flags;
+    bool Active = false;
+};
+SectionStore s_Sections;
+constexpr unsigned char NotKept = 2;
+
+// NodeHasCrossSection(node), from the hold's flags while one lives and holds the node.
+bool ThermalNodeHasSection(const NodeRecord* node)
+{
+    if (s_Sections.Active) {
+        const std::size_t k = static_cast<std::size_t>(node->Index);
+        if (node->Index >= 0 && k < s_Sections.Flags.size() && s_Sections.Flags[k] != NotKept && g_NodeIndex[k] == node)
+            return s_Sections.Flags[k] != 0;
+    }
+    return NodeHasCrossSection(node);
+}
+
 // The previous level at point p of the element: the kept one while the store is active, else
 // interpolated into `local`.
 const PreviousPoint& PreviousAt(const PointInterpolation& at, const ElementRecord* element, int p, bool all,
@@ -663,6 +683,28 @@ ThermalPreviousLevelHold::~ThermalPreviousLevelHold()
     if (active_) s_Previous.Active = false;
 }
 
+ThermalSectionHold::ThermalSectionHold(bool keep)
+{
+    if (!keep || s_Sections.Active) return;
+    try {
+        s_Sections.Flags.assign(g_NodeIndex.size(), NotKept);
+    } catch (const std::bad_alloc&) {
+        return;   // every refresh reads the table as without the hold
+    }
+    for (std::size_t k = 0; k < g_NodeIndex.size(); ++k) {
+        const NodeRecord* node = g_NodeIndex[k];
+        if (node && node->Index >= 0 && static_cast<std::size_t>(node->Index) == k)
+            s_Sections.Flags[k] = NodeHasCrossSection(node) ? 1 : 0;
+    }
+    s_Sections.Active = true;
+    active_ = true;
+}
+
+ThermalSectionHold::~ThermalSectionHold()
+{
+    if (active_) s_Sections.Active = false;
+}
+
 double ComputeCoverHeatFlux(double airTemperature, double solarRadiation, double thickness, double hia)
 {
     const ModelControl& mc = g_ModelControl;
@@ -737,7 +779,8 @@ namespace {
 // The framework differences the thermal residuals node by node in index order, and a node's
 // refresh at the current state is where that walk first reads it: from there the refresh asks
 // for the record three nodes ahead (its front, NodeThermalIceBytes, holds all that a thermal
-// refresh and kernel read) and the section table of the next node.
+// refresh and kernel read) and, unless a ThermalSectionHold lives (then no refresh reads a
+// table), the section table of the next node.
 constexpr std::size_t ThermalRecordLead = 3, ThermalTableLead = 1;
 constexpr int ThermalRecordLines = static_cast<int>(NodeThermalIceBytes / PrefetchLineBytes);
 // The same walk first reads an element at its evaluation at the current state, which asks for
@@ -750,7 +793,7 @@ int UpdateNodeThermalState(NodeRecord* node)
 {
     const ModelControl& mc = g_ModelControl;
     if (mc.Differencing == AtCurrentState)
-        PrefetchNodeWalk(node, ThermalRecordLead, ThermalRecordLines, ThermalTableLead);
+        PrefetchNodeWalk(node, ThermalRecordLead, ThermalRecordLines, s_Sections.Active ? 0 : ThermalTableLead);
     const double n = mc.FrazilSlushPorosity, p = mc.AnchorIcePorosity, s = mc.IceSpecificGravity;
     const double* u = node->ThermalUnknowns;
     node->ThermalEnergy = u[EnergyRow];
@@ -774,7 +817,7 @@ int UpdateNodeThermalState(NodeRecord* node)
     node->FloatingIceArea = std::max(0.0, node->BorderIceArea + node->SolidIceEquivalentArea);
     node->BorderGapArea = std::max(0.0, node->BorderGapArea);
 
-    const bool section = NodeHasCrossSection(node);
+    const bool section = ThermalNodeHasSection(node);
     const double bi = section ? (1.0 - node->BorderFraction) * std::max(node->TopWidth, node->IceLevelWidth)
                               : node->RectWidth;
     node->IceCoveredWidth = bi;
@@ -1052,6 +1095,7 @@ int SolveThermalIceStep()
         AdvanceIceFront(e);
 
     const ThermalPreviousLevelHold kept(upn == AllThermalUnknowns);
+    const ThermalSectionHold sections(true);
     const int solved = RunNewtonIterations(ThermalIceSystem, nullptr);
     if (solved == NewtonConverged) {
         if (!TallyCarriedIce()) return NewtonNotAssembled;  // out of memory, as an assembly

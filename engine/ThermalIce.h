@@ -70,6 +70,25 @@ public:
 private:
     bool active_ = false;
 };
+// While a hold made with `keep` lives, the thermal node refresh takes whether each node of
+// g_NodeIndex has a usable cross-section table (NodeHasCrossSection) from when the hold was
+// made, instead of reading the node's table: each table lies on pages of its own, and a walk
+// over the nodes would pay an address translation at every node of every iteration. Within a
+// thermal solve (the iterations of a step, the tally of its carried ice and its finish) nothing
+// changes a node's table, section code or place in the index; a step holds it through its solve,
+// and a caller that makes the iterations of a step itself may hold it likewise, and must not
+// change a node's section meanwhile. A hold made while another lives leaves the other's; without
+// the memory for it, every refresh reads the table.
+class ThermalSectionHold {
+public:
+    explicit ThermalSectionHold(bool keep);
+    ~ThermalSectionHold();
+    ThermalSectionHold(const ThermalSectionHold&) = delete;
+    ThermalSectionHold& operator=(const ThermalSectionHold&) = delete;
+
+private:
+    bool active_ = false;
+};
 // End of a converged thermal step: clamps the ice unknowns, grows and releases anchor ice, bounds
 // the ice concentration to [0, 1] and refreshes every node's thermal state.
 void FinishThermalStep();

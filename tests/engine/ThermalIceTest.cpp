@@ -12,6 +12,7 @@
 
 #include "engine/EngineData.h"
 #include "engine/FiniteElements.h"
+#include "engine/Hydraulics.h"
 #include "engine/ModelSetup.h"
 #include "engine/ThermalIce.h"
 #include "engine/TimeStepping.h"
@@ -229,6 +230,86 @@ TEST_F(ThermalIce, KeepingThePreviousLevelLeavesTheAssemblyAsItWas)
     const std::vector<double> changedInterpolated = assemble(false);
     EXPECT_NE(changed, kept);
     EXPECT_EQ(std::memcmp(changed.data(), changedInterpolated.data(), changed.size() * sizeof(double)), 0);
+}
+
+// The assembly of a step of six unknowns on a river of surveyed and rectangular nodes is the same
+// bit for bit whether the refresh takes each node's section from a ThermalSectionHold or from its
+// table; a node whose section changes after a hold ended is seen as it is now, without a hold and
+// by a hold made after the change.
+TEST_F(ThermalIce, HoldingTheSectionsLeavesTheAssemblyAsItWas)
+{
+    constexpr int kNodes = 6, kSurveyed = 3;
+    constexpr double kDischarge = 20, kSlope = 0.0004, kN = 0.03, kWidth = 28;
+    testmodel::BuildChain(kNodes, 200, [&](NodeRecord& node, int i) {
+        const double z = kSlope * (kNodes - 1 - i) * 200;
+        if (i < kSurveyed) {
+            testmodel::SetSection(node, {{0, z + 4}, {8, z}, {28, z}, {36, z + 4}}, kN, 40);
+        } else {
+            node.Invert = z;
+            node.RectWidth = kWidth;
+            node.ManningN = kN;
+        }
+    });
+    const double yn = testmodel::NormalDepth(kDischarge, 20, 2, kN, kSlope);
+    for (NodeRecord& n : g_NodeBlock) {
+        n.HydroUnknowns[0] = NodeHasCrossSection(&n) ? testmodel::AreaAtStage(n, n.Invert + yn) : kWidth * yn;
+        n.HydroUnknowns[1] = kDischarge;
+    }
+    testmodel::SetBoundaries({{0, -1, testmodel::Constant(0, 1, 0, kDischarge)},
+                              {kNodes - 1, 1, testmodel::Constant(1, 0, g_NodeBlock.back().Invert + yn, 0)}});
+    testmodel::MakeThermal(-12.0, 0.0);
+    testmodel::SetInflowIce(g_BoundaryElementBlock[0], {0, 0, 0, 0.2, 0.1, 0.05});
+    for (int i = 0; i < kNodes; ++i) {
+        NodeRecord& n = g_NodeBlock[i];
+        testmodel::SetWater(n, -0.01 * i, 1e-4 * i);
+        n.ThermalUnknowns[3] = n.PreviousThermalUnknowns[3] = 0.1 + 0.05 * i;
+        n.ThermalUnknowns[4] = n.PreviousThermalUnknowns[4] = 0.3 * i;
+        n.ThermalUnknowns[5] = n.PreviousThermalUnknowns[5] = 0.2 + 0.1 * i;
+    }
+    ModelControl& mc = g_ModelControl;
+    mc.DeltaT = mc.MaxDeltaT = 300;
+    ASSERT_EQ(testmodel::StartRun(), 0);
+    mc.HydrodynamicsOn = 0;
+    ShiftTimeLevel();
+    mc.StepStartTime = mc.ModelTime;
+    mc.ModelTime += mc.DeltaT;
+    ASSERT_EQ(SolveThermalIceStep(), 1);
+    ASSERT_EQ(g_EquationSystems[ThermalIceSystem].UnknownsPerNode, 6);
+    ShiftTimeLevel();
+    mc.StepStartTime = mc.ModelTime;
+    mc.ModelTime += mc.DeltaT;
+
+    const EquationSystem& es = g_EquationSystems[ThermalIceSystem];
+    std::vector<double> start;
+    for (const NodeRecord& n : g_NodeBlock) start.insert(start.end(), n.ThermalUnknowns, n.ThermalUnknowns + 6);
+    // Two iterations from the same unknowns: their right-hand sides and matrices.
+    const auto assemble = [&](bool hold) {
+        for (int i = 0; i < kNodes; ++i) std::copy_n(start.data() + 6 * i, 6, g_NodeBlock[i].ThermalUnknowns);
+        std::vector<double> all;
+        const ThermalSectionHold sections(hold);
+        for (int iteration = 0; iteration < 2; ++iteration) {
+            EXPECT_EQ(AssembleProfileMatrix(ThermalIceSystem), Assembled);
+            all.insert(all.end(), es.Rhs.begin(), es.Rhs.end());
+            all.insert(all.end(), es.UpperProfile.begin(), es.UpperProfile.end());
+            all.insert(all.end(), es.LowerProfile.begin(), es.LowerProfile.end());
+            EXPECT_EQ(SolveAndUpdate(ThermalIceSystem), 0);
+        }
+        return all;
+    };
+    const std::vector<double> read = assemble(false);
+    const std::vector<double> held = assemble(true);
+    ASSERT_EQ(held.size(), read.size());
+    EXPECT_EQ(std::memcmp(held.data(), read.data(), held.size() * sizeof(double)), 0);
+
+    // A surveyed node taken as a wider rectangle.
+    NodeRecord& changed = g_NodeBlock[1];
+    changed.SectionCode = 0;
+    changed.RectWidth = 2 * kWidth;
+    const std::vector<double> readChanged = assemble(false);
+    const std::vector<double> heldChanged = assemble(true);
+    EXPECT_NE(readChanged, read);
+    ASSERT_EQ(heldChanged.size(), readChanged.size());
+    EXPECT_EQ(std::memcmp(heldChanged.data(), readChanged.data(), heldChanged.size() * sizeof(double)), 0);
 }
 
 // A still rectangular lake of uniform depth whose water exchanges heat with constant air: no
