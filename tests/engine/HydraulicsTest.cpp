@@ -26,7 +26,7 @@ struct Roughness {
 void FillSection(CrossSectionTable& t, const std::vector<SectionPoint>& points, double leftBank, double rightBank,
                  Roughness n = {}, double sinuosity = 1.0)
 {
-    t.Points = points;
+    t.Points.assign(points.begin(), points.end());
     t.PointCount = static_cast<int>(points.size());
     t.LeftBankStation = leftBank;
     t.RightBankStation = rightBank;
@@ -395,7 +395,7 @@ TEST_F(Hydraulics, SinuosityRatioWeightsChannelAreaByLevel)
         s.Node.FlowArea = a;
         ComputeConveyance(&s.Node);
         const double withSums = s.Node.SinuosityRatio;
-        std::vector<double> keep = s.Table.SinuosityAreaSums;
+        const SectionStorage keep = s.Table.SinuosityAreaSums;
         s.Table.SinuosityAreaSums.clear();
         ComputeConveyance(&s.Node);
         EXPECT_DOUBLE_EQ(s.Node.SinuosityRatio, withSums) << a;
