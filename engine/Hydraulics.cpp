@@ -975,6 +975,14 @@ void PrefetchNodeHydraulics(const NodeRecord* node, NodePrefetch what)
     PrefetchBytes(properties + r * level, (r + 1 < n ? 2 : 1) * level * sizeof(double));
     PrefetchLine(properties);
     PrefetchLine(properties + (n - 1) * level);
+    // The natural conservation form reads the area moment, a cold column, at the node's stage.
+    constexpr int NaturalConservationForm = 2;   // ModelControl::Formulation
+    if (g_ModelControl.Formulation == NaturalConservationForm &&
+        t->Properties.size() == static_cast<size_t>(SectionPropertyColumnCount) * n)
+    {
+        const SectionColumn moment = t->Column(AreaMoment);
+        PrefetchBytes(moment.First + static_cast<size_t>(r) * moment.Stride, (r + 1 < n ? 2 : 1) * sizeof(double));
+    }
     if (t->SinuosityAreaSums.size() >= static_cast<size_t>(3) * (r + 1))
         PrefetchBytes(t->SinuosityAreaSums.data() + 3 * r, 3 * sizeof(double));
     const size_t points = std::min(t->Points.size(), static_cast<size_t>(std::max(t->PointCount, 0)));
