@@ -7,6 +7,15 @@
 #include <sys/mman.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define VASQUIL_ARENA_POISON(p, bytes) ASAN_POISON_MEMORY_REGION((p), (bytes))
+#define VASQUIL_ARENA_UNPOISON(p, bytes) ASAN_UNPOISON_MEMORY_REGION((p), (bytes))
+#else
+#define VASQUIL_ARENA_POISON(p, bytes) ((void)(p), (void)(bytes))
+#define VASQUIL_ARENA_UNPOISON(p, bytes) ((void)(p), (void)(bytes))
+#endif
+
 namespace {
 
 // The first cache line of every block: how far it is carved and how many of its pieces live.
@@ -17,10 +26,20 @@ struct BlockHeader {
 constexpr std::size_t BlockHeaderBytes = SectionArenaPieceAlignment;
 static_assert(sizeof(BlockHeader) <= BlockHeaderBytes);
 
+// Under the address sanitizer every piece is followed by a poisoned cache line, and the room not
+// handed out is poisoned, so that a read past a table's rows is reported as it would be in a heap
+// block of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t RedZoneBytes = SectionArenaPieceAlignment;
+#else
+constexpr std::size_t RedZoneBytes = 0;
+#endif
+
 constexpr std::size_t PieceBytes(std::size_t bytes)
 {
     const std::size_t at = bytes > 0 ? bytes : 1;
-    return (at + SectionArenaPieceAlignment - 1) / SectionArenaPieceAlignment * SectionArenaPieceAlignment;
+    return (at + SectionArenaPieceAlignment - 1) / SectionArenaPieceAlignment * SectionArenaPieceAlignment +
+           RedZoneBytes;
 }
 constexpr bool Carved(std::size_t bytes) { return PieceBytes(bytes) <= SectionArenaLargestPiece; }
 
@@ -37,6 +56,7 @@ BlockHeader* BlockOf(void* p)
 
 void ReleaseBlock(BlockHeader* block)
 {
+    VASQUIL_ARENA_UNPOISON(block, SectionArenaBlockBytes);
     ::operator delete(static_cast<void*>(block), std::align_val_t{SectionArenaBlockBytes});
     g_BlockCount -= 1;
 }
@@ -49,6 +69,7 @@ BlockHeader* NewBlock()
     madvise(p, SectionArenaBlockBytes, MADV_HUGEPAGE);
 #endif
     g_BlockCount += 1;
+    VASQUIL_ARENA_POISON(static_cast<char*>(p) + BlockHeaderBytes, SectionArenaBlockBytes - BlockHeaderBytes);
     return new (p) BlockHeader{BlockHeaderBytes, 0};
 }
 
@@ -68,6 +89,7 @@ void* AllocateSectionPiece(std::size_t bytes)
     void* p = reinterpret_cast<char*>(g_Current) + g_Current->Carved;
     g_Current->Carved += size;
     g_Current->Live += 1;
+    VASQUIL_ARENA_UNPOISON(p, bytes);
     return p;
 }
 
@@ -79,6 +101,7 @@ void ReleaseSectionPiece(void* p, std::size_t bytes) noexcept
         return;
     }
     const std::lock_guard<std::mutex> hold(g_ArenaLock);
+    VASQUIL_ARENA_POISON(p, bytes);
     BlockHeader* block = BlockOf(p);
     if (--block->Live > 0) return;
     if (block == g_Current) block->Carved = BlockHeaderBytes;   // carved again from its start

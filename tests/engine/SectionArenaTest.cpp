@@ -10,6 +10,10 @@
 #include "engine/Hydraulics.h"
 #include "engine/SectionArena.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 constexpr int Levels = 100;   // about 17 KB of rows: a block holds about a hundred such tables
@@ -76,6 +80,10 @@ TEST(SectionArena, TablesLieInBuildOrderAndABlockLivesAsLongAsItsPieces)
             EXPECT_TRUE(header < piece && piece < next) << i;
     }
     EXPECT_GT(ordered, count / 2);
+#if defined(__SANITIZE_ADDRESS__)
+    // A read past a table's rows is reported as in a heap block of its own.
+    for (const auto& t : tables) EXPECT_TRUE(__asan_address_is_poisoned(t->Properties.data() + t->Properties.size()));
+#endif
 
     // One table of a block of its own: the blocks before and after it hold only the others.
     const int kept = count / 2;
