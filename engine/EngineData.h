@@ -392,7 +392,10 @@ struct alignas(64) CrossSectionTable {
         }
     }
     static void operator delete(void* p, std::size_t bytes) noexcept { ReleaseSectionPiece(p, bytes); }
-    static void operator delete(void* p, const std::nothrow_t&) noexcept { ReleaseSectionPiece(p, sizeof(CrossSectionTable)); }
+    static void operator delete(void* p, const std::nothrow_t&) noexcept
+    {
+        ReleaseSectionPiece(p, sizeof(CrossSectionTable));
+    }
 
     MutableSectionColumn Column(int c) { return {Properties.empty() ? nullptr : Properties.data() + Offset(c), Stride(c)}; }
     SectionColumn Column(int c) const { return {Properties.empty() ? nullptr : Properties.data() + Offset(c), Stride(c)}; }

@@ -992,8 +992,7 @@ void PrefetchNodeHydraulics(const NodeRecord* node, NodePrefetch what)
     // The natural conservation form reads the area moment, a cold column, at the node's stage.
     constexpr int NaturalConservationForm = 2;   // ModelControl::Formulation
     if (g_ModelControl.Formulation == NaturalConservationForm &&
-        t->Properties.size() == static_cast<size_t>(SectionPropertyColumnCount) * n)
-    {
+        t->Properties.size() == static_cast<size_t>(SectionPropertyColumnCount) * n) {
         const SectionColumn moment = t->Column(AreaMoment);
         PrefetchBytes(moment.First + static_cast<size_t>(r) * moment.Stride, (r + 1 < n ? 2 : 1) * sizeof(double));
     }
