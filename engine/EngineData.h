@@ -12,6 +12,8 @@
 #include <new>
 #include <vector>
 
+#include "engine/SectionArena.h"
+
 // ---------------------------------------------------------------------------------------
 // Capacities
 // ---------------------------------------------------------------------------------------
@@ -332,20 +334,9 @@ inline constexpr int SectionColumnPlaces[SectionPropertyColumnCount] = {
 static_assert(SectionColumnPlaces[TotalArea] >= 0 && SectionColumnPlaces[StageLevel] >= 0,
               "the key columns of the lookups lie in the hot block");
 
-// Doubles on storage aligned to a cache line (64 bytes).
-template <typename T>
-struct CacheLineAllocator {
-    using value_type = T;
-    static constexpr std::align_val_t Alignment{64};
-    CacheLineAllocator() = default;
-    template <typename U>
-    CacheLineAllocator(const CacheLineAllocator<U>&) {}
-    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), Alignment)); }
-    void deallocate(T* p, std::size_t) { ::operator delete(p, Alignment); }
-    template <typename U>
-    bool operator==(const CacheLineAllocator<U>&) const { return true; }
-};
-using SectionStorage = std::vector<double, CacheLineAllocator<double>>;
+// Pieces of a section table, carved in node order from the section blocks on large pages.
+using SectionStorage = std::vector<double, SectionArenaAllocator<double>>;
+using SectionPointStorage = std::vector<SectionPoint, SectionArenaAllocator<SectionPoint>>;
 
 // One column of a property table, whose levels lie Stride values apart: the value at level k is
 // First[k * Stride]. Null for a table without storage.
@@ -374,11 +365,11 @@ struct alignas(64) CrossSectionTable {
     // the channel-area increments of rows 1..k weighted by their sinuosity, then the left and
     // the right overbank-area increments of rows 1..k, the three of a row side by side (row k's
     // at [3k, 3k + 3)).
-    std::vector<double> SinuosityAreaSums;
+    SectionStorage SinuosityAreaSums;
     int PointCount = 0;
     int LeftBankPoint = -1;    // index into Points, -1 when none
     int RightBankPoint = -1;
-    std::vector<SectionPoint> Points;
+    SectionPointStorage Points;
     double LeftBankStation = 0.0;
     double RightBankStation = 0.0;
     double LowestElevation = 0.0;
@@ -388,6 +379,23 @@ struct alignas(64) CrossSectionTable {
     double RoughnessRows[4][MaxRoughnessRows] = {};   // elevation; n channel, left, right
     int SinuosityRowCount = 0;
     double SinuosityRows[2][MaxSinuosityRows] = {};   // elevation; sinuosity
+
+    // A table is carved from the section blocks beside its pieces, which its build allocates
+    // after it: a model's tables lie in node order, each in one run of memory.
+    static void* operator new(std::size_t bytes) { return AllocateSectionPiece(bytes); }
+    static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept
+    {
+        try {
+            return AllocateSectionPiece(bytes);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    static void operator delete(void* p, std::size_t bytes) noexcept { ReleaseSectionPiece(p, bytes); }
+    static void operator delete(void* p, const std::nothrow_t&) noexcept
+    {
+        ReleaseSectionPiece(p, sizeof(CrossSectionTable));
+    }
 
     MutableSectionColumn Column(int c) { return {Properties.empty() ? nullptr : Properties.data() + Offset(c), Stride(c)}; }
     SectionColumn Column(int c) const { return {Properties.empty() ? nullptr : Properties.data() + Offset(c), Stride(c)}; }

@@ -11,7 +11,9 @@
 #include "engine/Hydraulics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/EngineData.h"
@@ -183,6 +185,7 @@ Bracket LocateInTable(const CrossSectionTable* t, int column, double x)
 struct NodeTable {
     const CrossSectionTable* T = nullptr;   // null: rectangular channel
     Bracket Gross, Flow, Anchor;
+    double GrossKey = 0.0;   // the gross area Gross was located at (m2)
 
     double At(const Bracket& b, int column) const
     {
@@ -205,14 +208,25 @@ double AnchorArea(const NodeRecord* node)
 
 void LocateGrossArea(NodeTable& tab, const NodeRecord* node)
 {
-    if (tab.T) tab.Gross = LocateInTable(tab.T, TotalArea, node->GrossArea);
+    if (!tab.T) return;
+    tab.GrossKey = node->GrossArea;
+    tab.Gross = LocateInTable(tab.T, TotalArea, tab.GrossKey);
 }
 
+// Whether two keys are the same bits, so that a lookup of one gives the bracket of the other
+// (and leaves the table's hint as that lookup did).
+bool SameKey(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+// Without ice the flow area is the gross area and the anchor area the flow area: a key already
+// located is not looked up again.
 void LocateFlowAreas(NodeTable& tab, const NodeRecord* node)
 {
     if (!tab.T) return;
-    tab.Flow = LocateInTable(tab.T, TotalArea, node->FlowArea);
-    tab.Anchor = LocateInTable(tab.T, TotalArea, AnchorArea(node));
+    const double flow = node->FlowArea;
+    const double anchor = AnchorArea(node);
+    const bool grossLocated = tab.Gross.How != Bracket::Empty;
+    tab.Flow = grossLocated && SameKey(flow, tab.GrossKey) ? tab.Gross : LocateInTable(tab.T, TotalArea, flow);
+    tab.Anchor = SameKey(anchor, flow) ? tab.Flow : LocateInTable(tab.T, TotalArea, anchor);
 }
 
 NodeTable TableOf(const NodeRecord* node)
@@ -975,6 +989,13 @@ void PrefetchNodeHydraulics(const NodeRecord* node, NodePrefetch what)
     PrefetchBytes(properties + r * level, (r + 1 < n ? 2 : 1) * level * sizeof(double));
     PrefetchLine(properties);
     PrefetchLine(properties + (n - 1) * level);
+    // The natural conservation form reads the area moment, a cold column, at the node's stage.
+    constexpr int NaturalConservationForm = 2;   // ModelControl::Formulation
+    if (g_ModelControl.Formulation == NaturalConservationForm &&
+        t->Properties.size() == static_cast<size_t>(SectionPropertyColumnCount) * n) {
+        const SectionColumn moment = t->Column(AreaMoment);
+        PrefetchBytes(moment.First + static_cast<size_t>(r) * moment.Stride, (r + 1 < n ? 2 : 1) * sizeof(double));
+    }
     if (t->SinuosityAreaSums.size() >= static_cast<size_t>(3) * (r + 1))
         PrefetchBytes(t->SinuosityAreaSums.data() + 3 * r, 3 * sizeof(double));
     const size_t points = std::min(t->Points.size(), static_cast<size_t>(std::max(t->PointCount, 0)));

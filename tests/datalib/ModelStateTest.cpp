@@ -305,6 +305,48 @@ TEST(ModelStateWriteBack, EditedSectionRebuildsTheEngineTable)
     EXPECT_EQ(g_NodeBlock[2].SectionCode, 0);
 }
 
+// A section edit that changes the level count moves that node's rows; the tables of the nodes
+// about it, built beside it, keep every byte, and the edited table is the one a build from its
+// inputs gives.
+TEST(ModelStateWriteBack, SectionWithOtherLevelsRebuildsItsTableAlone)
+{
+    testmodel::Build(0, 1);
+    Loaded l;
+    for (int i : {0, 2}) {
+        NodeAt(*l.Model, i)->ApplySectionCode(8);
+        ASSERT_EQ(l.State->WriteNodeToEngine(NodeAt(*l.Model, i)), ModelStateOk);
+    }
+    const testmodel::EngineSnapshot before = testmodel::EngineSnapshot::Take();
+    VQXDisplayNode* d = NodeAt(*l.Model, 1);
+    const double* rows = g_NodeBlock[1].CrossSection->Properties.data();
+    for (int code : {-40, -3, -12}) {
+        SCOPED_TRACE("section code " + std::to_string(code));
+        d->SectionCode = code;
+        ASSERT_EQ(l.State->WriteCrossSectionToEngine(d, nullptr), ModelStateOk);
+        const CrossSectionTable& t = *g_NodeBlock[1].CrossSection;
+        if (code == -40) {
+            EXPECT_NE(t.Properties.data(), rows);
+        }
+        CrossSectionTable fresh;
+        fresh.Points = t.Points;
+        fresh.PointCount = t.PointCount;
+        fresh.LeftBankStation = t.LeftBankStation;
+        fresh.RightBankStation = t.RightBankStation;
+        fresh.RoughnessRowCount = t.RoughnessRowCount;
+        std::memcpy(fresh.RoughnessRows, t.RoughnessRows, sizeof fresh.RoughnessRows);
+        fresh.SinuosityRowCount = t.SinuosityRowCount;
+        std::memcpy(fresh.SinuosityRows, t.SinuosityRows, sizeof fresh.SinuosityRows);
+        BuildCrossSectionTable(&fresh, code);
+        EXPECT_EQ(t.LevelCount, -code);
+        EXPECT_EQ(t.Properties, fresh.Properties);
+        EXPECT_EQ(t.SinuosityAreaSums, fresh.SinuosityAreaSums);
+        for (int i : {0, 2}) {
+            EXPECT_EQ(g_NodeBlock[i].CrossSection->Properties, before.Sections[i].Properties) << "node " << i;
+            EXPECT_EQ(g_NodeBlock[i].CrossSection->SinuosityAreaSums, before.Sections[i].SinuosityAreaSums);
+        }
+    }
+}
+
 TEST(ModelStateWriteBack, SeriesWithoutAnEngineTable)
 {
     testmodel::Build(0, 1);

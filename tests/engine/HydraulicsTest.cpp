@@ -26,7 +26,7 @@ struct Roughness {
 void FillSection(CrossSectionTable& t, const std::vector<SectionPoint>& points, double leftBank, double rightBank,
                  Roughness n = {}, double sinuosity = 1.0)
 {
-    t.Points = points;
+    t.Points.assign(points.begin(), points.end());
     t.PointCount = static_cast<int>(points.size());
     t.LeftBankStation = leftBank;
     t.RightBankStation = rightBank;
@@ -395,7 +395,7 @@ TEST_F(Hydraulics, SinuosityRatioWeightsChannelAreaByLevel)
         s.Node.FlowArea = a;
         ComputeConveyance(&s.Node);
         const double withSums = s.Node.SinuosityRatio;
-        std::vector<double> keep = s.Table.SinuosityAreaSums;
+        const SectionStorage keep = s.Table.SinuosityAreaSums;
         s.Table.SinuosityAreaSums.clear();
         ComputeConveyance(&s.Node);
         EXPECT_DOUBLE_EQ(s.Node.SinuosityRatio, withSums) << a;
@@ -714,6 +714,41 @@ TEST_F(Hydraulics, CompoundSectionNodeFromAreaAndDischarge)
     UpdateNodeHydraulics(&node);
     EXPECT_DOUBLE_EQ(node.Stage, 2);
     EXPECT_EQ(node.OverbankFlag, 0);
+}
+
+// A refresh reads the table at three areas: the gross area, the flow area (less the floating and
+// anchor ice) and the anchor area (the flow area with the solid anchor ice). Without ice they are
+// one area, located once; with ice each must be read at its own. Every value equals, bit for bit,
+// a lookup of its own area in the table's columns.
+TEST_F(Hydraulics, RefreshReadsTheTableAtTheGrossFlowAndAnchorAreas)
+{
+    const struct Case {
+        const char* name;
+        double floating, anchor;   // ice areas (m2)
+    } cases[] = {{"open water", 0, 0}, {"floating ice", 6, 0}, {"anchor ice", 0, 5}, {"both", 4, 3}};
+    const double gross = 40;   // in bank, where the channel's width and perimeter change with the area (m2)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SectionNode s(Compound, 20, 40, -14);
+        NodeRecord& node = s.Node;
+        node.FloatingIceArea = c.floating;
+        node.AnchorIceArea = c.anchor;
+        node.HydroUnknowns[0] = gross;
+        node.HydroUnknowns[1] = 200;
+        UpdateNodeHydraulics(&node);
+        const ModelControl& mc = g_ModelControl;
+        const double flow = gross - mc.IceSpecificGravity * c.floating - (1 - mc.AnchorIcePorosity) * c.anchor;
+        const double anchor = (1 - mc.AnchorIcePorosity) * c.anchor + flow;
+        ASSERT_EQ(node.FlowArea, flow);
+        const auto at = [&](double area, int column) {
+            return InterpolateTable(s.Table.Column(TotalArea), s.Table.Column(column), area, s.Table.LevelCount);
+        };
+        EXPECT_EQ(node.Stage, at(gross, StageLevel));
+        EXPECT_EQ(node.TopWidth, at(gross, ChannelWidth));
+        EXPECT_EQ(node.CentroidDepth, at(flow, CentroidDepthColumn));
+        EXPECT_EQ(node.AnchorWidth, at(anchor, ChannelWidth));
+        EXPECT_EQ(node.WettedPerimeter, at(anchor, ChannelPerimeter));
+    }
 }
 
 // A node whose discharge alone has changed since its refresh: the discharge update leaves every

@@ -194,7 +194,7 @@ inline void SetBoundaries(const std::vector<BoundaryAt>& list)
 inline void SetSection(NodeRecord& n, const std::vector<SectionPoint>& points, double manningN, int levels)
 {
     auto* t = new CrossSectionTable;
-    t->Points = points;
+    t->Points.assign(points.begin(), points.end());
     t->PointCount = static_cast<int>(points.size());
     t->LeftBankStation = points.front().Station;
     t->RightBankStation = points.back().Station;

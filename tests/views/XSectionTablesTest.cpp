@@ -271,7 +271,7 @@ TEST_F(XSectionApplyTest, ARefusedSectionLeavesTheNodeTheEngineAndTheRedCellsAsT
     const VQXCrossSection* before = node_->CrossSection.get();
     const int code = node_->SectionCode;
     const double invert = node_->Invert;
-    const std::vector<SectionPoint> enginePoints = engine_->CrossSection->Points;
+    const SectionPointStorage enginePoints = engine_->CrossSection->Points;
     tables_.points.SetCellText(1, 1, "-5");
     ASSERT_TRUE(RewriteEditedCell(tables_.points, 1, 1));
 
