@@ -469,9 +469,20 @@ void SetPreviousNaturalValues(const HydroPointTerms& previous, NaturalPoint* p)
     p->No = previous.Natural.No;
 }
 
+// The previous level's values of the point that its rows read (AddNaturalPointTermsOf, the
+// reach and conservation forms): the gross area, the discharge and the ice areas.
+void SetPreviousRowValues(const HydroPointTerms& previous, NaturalPoint* p)
+{
+    p->Agp = previous.Agp;
+    p->Qp = previous.Qp;
+    p->Fs = previous.Natural.Fs;
+    p->Ns = previous.Natural.Ns;
+}
+
 // The point's values from the current state and the previous level's terms, with the slope
-// dBeta of the momentum coefficient (1/m); all but the previous level's residual Xp. Those of
-// the nodes' areas alone are taken (ComputeArea), taken and kept in `area` (KeepArea), or
+// dBeta of the momentum coefficient (1/m); of the previous level only those its rows read
+// (SetPreviousRowValues; SetPreviousNaturalValues gives the others), and not its residual Xp.
+// Those of the nodes' areas alone are taken (ComputeArea), taken and kept in `area` (KeepArea), or
 // recalled from it (TakeArea); with the bed friction and ice drag left out of X where they are
 // zeros (Zeros, NaturalZeroTerms).
 template <int AreaUse, int Zeros, typename At>
@@ -480,8 +491,9 @@ NaturalPoint EvaluateNaturalPointWith(const At& at, const HydroPointTerms& previ
 {
     const ModelControl& mc = g_ModelControl;
     const double g = mc.Gravity;
-    // Every member but Xp is written below; the friction terms of the resistance model not in
-    // use are set to 0 there, so the record is not cleared first.
+    // Every member the rows read is written below (of the previous level those of
+    // SetPreviousRowValues); the friction terms of the resistance model not in use are set to 0
+    // there, so the record is not cleared first.
     NaturalPoint p;
     double c;
     if constexpr (AreaUse == TakeArea) {
@@ -491,7 +503,7 @@ NaturalPoint EvaluateNaturalPointWith(const At& at, const HydroPointTerms& previ
         p.dAdx = area->dAdx;
         p.dQdx = at.Slope(&NodeRecord::Discharge);
         p.V = p.A > 0.0 ? p.Q / p.A : 0.0;
-        SetPreviousNaturalValues(previous, &p);
+        SetPreviousRowValues(previous, &p);
         p.H = area->H;
         p.dHdx = area->dHdx;
         p.beta = area->beta;
@@ -500,7 +512,7 @@ NaturalPoint EvaluateNaturalPointWith(const At& at, const HydroPointTerms& previ
         c = area->c;
     } else {
         InterpolateCurrentFlow(at, &p);
-        SetPreviousNaturalValues(previous, &p);
+        SetPreviousRowValues(previous, &p);
         p.H = at.Value(&NodeRecord::Stage);
         p.dHdx = at.Slope(&NodeRecord::Stage);
         p.beta = at.Value(&NodeRecord::MomentumCoefficient);
@@ -541,7 +553,9 @@ NaturalPoint EvaluateNaturalPointWith(const At& at, const HydroPointTerms& previ
 template <typename At>
 NaturalPoint EvaluateNaturalPoint(const At& at, const HydroPointTerms& previous, double* dBeta)
 {
-    return EvaluateNaturalPointWith<ComputeArea, NoZeroTerms>(at, previous, dBeta, nullptr);
+    NaturalPoint p = EvaluateNaturalPointWith<ComputeArea, NoZeroTerms>(at, previous, dBeta, nullptr);
+    SetPreviousNaturalValues(previous, &p);
+    return p;
 }
 
 // The natural kernels; the conservation form differs only in the pressure terms.
@@ -672,6 +686,7 @@ void AddKeptNaturalTerms(HydroPointTerms& kept, ElementRecord* element, bool con
         EvaluateNaturalPointWith<AreaUse, Zeros>(FixedPointInterpolation<2>{shape, element->Nodes}, kept, &dBeta,
                                                  area);
     if (!KeepsLevelProducts()) {
+        SetPreviousNaturalValues(kept, &p);
         SetPreviousMomentumResidual(dBeta, &p);
         const NaturalLevelProducts level = LevelProductsOf(p);
         AddKeptNaturalPointRows<AreaUse, Zeros>(shape, element, conservation, moments, p, level,
@@ -685,6 +700,7 @@ void AddKeptNaturalTerms(HydroPointTerms& kept, ElementRecord* element, bool con
         AddKeptNaturalPointRows<AreaUse, Zeros>(shape, element, conservation, moments, p, level, memo, area);
         return;
     }
+    SetPreviousNaturalValues(kept, &p);
     SetPreviousMomentumResidual(dBeta, &p);
     const NaturalPreviousMomentum momentum = PreviousMomentumOf(p, dBeta, level);
     if (g_ModelControl.Differencing == AtCurrentState) memo = momentum;
@@ -1122,6 +1138,19 @@ bool HoldsForLevel(const HydroElementTerms& kept)
            kept.Theta == g_EquationSystems[HydrodynamicSystem].Theta;
 }
 
+// The products of the previous level's values that a kept natural point's rows read, from its
+// kept values of that level, and its zero terms; its momentum residual is taken afresh. Compiled
+// as one piece, so that the point's values pass to the products in registers.
+[[gnu::flatten]] void KeepNaturalLevelProducts(HydroPointTerms* terms)
+{
+    NaturalPoint previous;
+    SetPreviousNaturalValues(*terms, &previous);
+    previous.Sp = PreviousSign(*terms);
+    terms->Natural.Level = LevelProductsOf(previous);
+    terms->Natural.Momentum.Kept = 0;
+    terms->Natural.ZeroTerms = ZeroTermsOf(previous);
+}
+
 // The element's terms that stay fixed through the time level in progress, taken at its first
 // residual evaluation in the level. Only while the framework differences the residuals, when
 // nothing but the unknowns changes from one evaluation to the next; a residual evaluated on its
@@ -1153,12 +1182,7 @@ HydroElementTerms* KeptTermsOf(ElementRecord* element, int n, const ElementRule&
                 InterpolateNaturalPrevious(FixedPointInterpolation<2>{ShapeOf(gp), element->Nodes}, &terms);
             else
                 InterpolateNaturalPrevious(at, &terms);
-            NaturalPoint previous;
-            SetPreviousNaturalValues(terms, &previous);
-            previous.Sp = PreviousSign(terms);
-            terms.Natural.Level = LevelProductsOf(previous);
-            terms.Natural.Momentum.Kept = 0;
-            terms.Natural.ZeroTerms = ZeroTermsOf(previous);
+            KeepNaturalLevelProducts(&terms);
         } else {
             InterpolateRectPrevious(gp, element, &terms);
             KeepRectLevelProducts(&terms);
@@ -1486,6 +1510,11 @@ void AddNaturalPointTermsOf(const PointShape& shape, ElementRecord* element, int
     const UpwindMatrix& S = p.S;
     constexpr bool noIce = (Zeros & IceTerms) != 0;
     constexpr bool noBedIce = (Zeros & BedIceTerms) != 0;
+    // At a perturbed state of the differencing the element's end fluxes are left out: the
+    // differencing puts back those of the current state once the element is complete, and no
+    // residual reads them meanwhile. Recalled areas are taken at perturbed states only.
+    const bool endFluxes =
+        AreaUse == KeepArea || (AreaUse == ComputeArea && mc.Differencing <= AtCurrentState);
 
     // The rows are made first and added afterwards: a store into the element vector or the end
     // fluxes would otherwise make the compiler read every value of the point again for the next
@@ -1548,13 +1577,13 @@ void AddNaturalPointTermsOf(const PointShape& shape, ElementRecord* element, int
 
         continuityRows[i] = J * continuity;
         momentumRows[i] = J * momentum;
-        if (i < 2) fluxes[i] = J * (dNi * p.Q - P * S.S11 * p.dQdx - P * S.S12 * p.X);
+        if (i < 2 && endFluxes) fluxes[i] = J * (dNi * p.Q - P * S.S11 * p.dQdx - P * S.S12 * p.X);
     }
     double* r = g_ModelControl.ElementVector.data();
     for (int i = 0; i < n; ++i) {
         r[i * Upn] += continuityRows[i];
         r[i * Upn + 1] += momentumRows[i];
-        if (i < 2) element->EndFluxes[i] += fluxes[i];
+        if (i < 2 && endFluxes) element->EndFluxes[i] += fluxes[i];
     }
 }
 
