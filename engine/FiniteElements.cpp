@@ -410,7 +410,16 @@ void Complete(int system, const DifferencingPlan& plan, int i)
 void DifferenceColumn(const double* __restrict r, const double* __restrict base, double h, int dof, int stride,
                       double* __restrict column)
 {
-    for (int row = 0; row < dof; ++row) column[row * stride] = (r[row] - base[row]) / -h;
+    const double step = -h;
+    if (dof == 4) {
+        // A two-node item of two unknowns a node (the hydrodynamic elements): written out.
+        column[0] = (r[0] - base[0]) / step;
+        column[stride] = (r[1] - base[1]) / step;
+        column[2 * stride] = (r[2] - base[2]) / step;
+        column[3 * stride] = (r[3] - base[3]) / step;
+        return;
+    }
+    for (int row = 0; row < dof; ++row) column[row * stride] = (r[row] - base[row]) / step;
 }
 
 // How many nodes ahead of the differencing the hydrodynamic walk asks for what a node's
