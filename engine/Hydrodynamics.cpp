@@ -40,6 +40,7 @@ enum NaturalAreaUse { ComputeArea, KeepArea, TakeArea };
 // evaluated in full.
 struct NaturalAreaPlace {
     const ElementRecord* Element = nullptr;
+    bool OnlyZeroTerms = false;   // KeepsOnlyZeroTerms of the element's kept terms
     NaturalAreaSide Points[MaxHydroTermPoints];
 };
 constexpr int NaturalAreaPlaces = 8;
@@ -732,12 +733,13 @@ bool KeepsOnlyZeroTerms(const HydroElementTerms& kept, int points)
     return true;
 }
 
-// AddKeptNaturalElement with the zero terms left out where the element has them.
+// AddKeptNaturalElement with the zero terms left out where the element has them (onlyZeroTerms,
+// KeepsOnlyZeroTerms).
 template <int AreaUse>
 void AddKeptNaturalElementOf(HydroElementTerms& kept, int points, ElementRecord* element, bool conservation,
-                             const ElementAreaMoments* moments, NaturalAreaPlace* place)
+                             const ElementAreaMoments* moments, NaturalAreaPlace* place, bool onlyZeroTerms)
 {
-    if (KeepsOnlyZeroTerms(kept, points))
+    if (onlyZeroTerms)
         AddKeptNaturalElement<AreaUse, AllZeroTerms>(kept, points, element, conservation, moments, place);
     else
         AddKeptNaturalElement<AreaUse, NoZeroTerms>(kept, points, element, conservation, moments, place);
@@ -1217,6 +1219,36 @@ HydroElementTerms* HeldTermsOf(ElementRecord* element)
     return &kept;
 }
 
+// The residual of a kept natural element at a perturbed state of the differencing, where its
+// place holds what it kept at the current state: the differencing evaluates an element at the
+// current state before it perturbs any of its nodes, so the element's terms held then (two
+// nodes, its rule's points) and hold still, and so does what was found of them. As
+// ComputeHydroElementResidual evaluates it otherwise, without asking again.
+void AddPerturbedNaturalElement(ElementRecord* element, NaturalAreaPlace& place)
+{
+    ModelControl& mc = g_ModelControl;
+    HydroElementTerms& kept = element->HydroTerms;
+    double* r = mc.ElementVector.data();
+    for (int k = 0; k < 2 * Upn; ++k) r[k] = 0.0;
+    element->EndFluxes[0] = element->EndFluxes[1] = 0.0;
+    const bool conservation = mc.Formulation == 2;
+    if (conservation) {
+        const double alpha = g_EquationSystems[HydrodynamicSystem].Alpha;
+        element->ReferenceLevel = alpha * element->Nodes[0]->Stage + (1.0 - alpha) * element->Nodes[1]->Stage;
+        element->PreviousReferenceLevel =
+            alpha * element->Nodes[0]->PreviousStage + (1.0 - alpha) * element->Nodes[1]->PreviousStage;
+    }
+    const int points = kept.PointCount;
+    if (mc.Differencing == AtPerturbedDischarge) {
+        AddKeptNaturalElementOf<TakeArea>(kept, points, element, conservation, nullptr, &place, place.OnlyZeroTerms);
+        return;
+    }
+    ElementAreaMoments moments;
+    if (conservation) ComputeElementAreaMoments(element, 2, &moments, &kept);
+    AddKeptNaturalElementOf<ComputeArea>(kept, points, element, conservation, conservation ? &moments : nullptr,
+                                         nullptr, place.OnlyZeroTerms);
+}
+
 }  // namespace
 
 void RefreshNodeForResidual(NodeRecord* node)
@@ -1320,6 +1352,13 @@ void AddNaturalConservationBoundaryTerms(BoundaryElementRecord* b)
 void ComputeHydroElementResidual(ElementRecord* element)
 {
     ModelControl& mc = g_ModelControl;
+    if (mc.Differencing >= AtPerturbedState) {
+        NaturalAreaPlace& place = NaturalAreaPlaceOf(element);
+        if (place.Element == element) {
+            AddPerturbedNaturalElement(element, place);
+            return;
+        }
+    }
     // Terms kept for the time level stand for the rule and the nodes; the differencing keeps
     // the nodes current.
     HydroElementTerms* kept = HeldTermsOf(element);
@@ -1374,12 +1413,15 @@ void ComputeHydroElementResidual(ElementRecord* element)
         }
         const bool conservation = mc.Formulation == 2;
         const ElementAreaMoments* m = conservation ? &moments : nullptr;
-        if (areaUse == TakeArea)
-            AddKeptNaturalElementOf<TakeArea>(*kept, rule.PointCount, element, conservation, nullptr, place);
-        else if (areaUse == KeepArea)
-            AddKeptNaturalElementOf<KeepArea>(*kept, rule.PointCount, element, conservation, m, place);
-        else
-            AddKeptNaturalElementOf<ComputeArea>(*kept, rule.PointCount, element, conservation, m, nullptr);
+        const bool zeros = KeepsOnlyZeroTerms(*kept, rule.PointCount);
+        if (areaUse == TakeArea) {
+            AddKeptNaturalElementOf<TakeArea>(*kept, rule.PointCount, element, conservation, nullptr, place, zeros);
+        } else if (areaUse == KeepArea) {
+            place->OnlyZeroTerms = zeros;
+            AddKeptNaturalElementOf<KeepArea>(*kept, rule.PointCount, element, conservation, m, place, zeros);
+        } else {
+            AddKeptNaturalElementOf<ComputeArea>(*kept, rule.PointCount, element, conservation, m, nullptr, zeros);
+        }
         return;
     }
     for (int p = 0; p < rule.PointCount; ++p) {
