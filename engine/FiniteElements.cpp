@@ -530,7 +530,11 @@ void DifferencePlan(int system, const DifferencingPlan& plan)
             }
             x[j] = saved;
         }
-        RestoreNodeState(node, system, &g_SavedNode);
+        // The hydrodynamics' last perturbation was the discharge's alone.
+        if (system == HydrodynamicSystem && upn == 2)
+            RestoreNodeDischarge(node, &g_SavedNode.Hydraulics);
+        else
+            RestoreNodeState(node, system, &g_SavedNode);
         for (int entry = first; entry < last; ++entry) plan.ItemReady[EntryItem(plan.Entries[entry])] -= 1;
         // Items complete in their order leave the differencing while their values are at hand.
         while (completed < plan.ItemCount && plan.ItemReady[completed] == 1) Complete(system, plan, completed++);
