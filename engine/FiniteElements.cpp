@@ -85,8 +85,9 @@ bool ResidualClearsItsRows(const AssemblyItem& item, int system)
     return system == DynamicIceSystem || system == WaterQualitySystem;
 }
 
-// The residual of an item at the nodes' present state, into ElementVector.
-void EvaluateItem(const AssemblyItem& item, int system)
+// The residual of an item at the nodes' present state, into ElementVector. Compiled into each
+// caller: the differencing asks for one at every perturbed state of each of an item's nodes.
+[[gnu::always_inline]] inline void EvaluateItem(const AssemblyItem& item, int system)
 {
     if (g_ResidualOverride) {
         ClearElementVector();
@@ -240,9 +241,52 @@ int ChainNodeOf(const AssemblyItem& item)
 // A value into a place of the profile: added to it, or written over it where the place was not
 // cleared and this is its first value. Written as 0 + value, the place gets the bits of a
 // cleared place that the value is added to.
-inline void Put(double& place, double value, bool first)
+template <bool First>
+inline void Put(double& place, double value)
 {
-    place = first ? 0.0 + value : place + value;
+    place = First ? 0.0 + value : place + value;
+}
+
+// The places of an item of nodes p and p + 1 in order (AddChainItem), with `First` and
+// `FirstOfP` as AddChainItem's first and first && p == 0: known to the compiler, so that a place
+// takes its value without a choice.
+template <bool First, bool FirstOfP>
+void AddChainPair(double* upper, double* lower, double* rhs, bool unsymmetric, int p, size_t s, const double* m,
+                  const double* vector)
+{
+    // Nodes p and p + 1: unknowns a0 b0 a1 b1 = 2p .. 2p + 3. From b0's diagonal B = 7p + 2
+    // the upper profile holds (a0,b0) at B - 1, (b0,b0) at B, then columns a1 and b1
+    // (a0,a1) (b0,a1) (a1,a1) (a0,b1) (b0,b1) (a1,b1) (b1,b1); the lower profile holds the
+    // mirrored entries at the same places, a0's diagonal is at B - 4 (0 for node 0).
+    const int B = 7 * p + 2;
+    const int d0 = p == 0 ? 0 : B - 4;
+    Put<FirstOfP>(upper[d0], m[0]);
+    Put<FirstOfP>(upper[B - 1], m[1]);
+    Put<FirstOfP>(upper[B], m[s + 1]);
+    Put<First>(upper[B + 1], m[2]);
+    Put<First>(upper[B + 2], m[s + 2]);
+    Put<First>(upper[B + 3], m[2 * s + 2]);
+    Put<First>(upper[B + 4], m[3]);
+    Put<First>(upper[B + 5], m[s + 3]);
+    Put<First>(upper[B + 6], m[2 * s + 3]);
+    Put<First>(upper[B + 7], m[3 * s + 3]);
+    if (unsymmetric) {
+        Put<FirstOfP>(lower[d0], m[0]);
+        Put<FirstOfP>(lower[B - 1], m[s]);
+        Put<FirstOfP>(lower[B], m[s + 1]);
+        Put<First>(lower[B + 1], m[2 * s]);
+        Put<First>(lower[B + 2], m[2 * s + 1]);
+        Put<First>(lower[B + 3], m[2 * s + 2]);
+        Put<First>(lower[B + 4], m[3 * s]);
+        Put<First>(lower[B + 5], m[3 * s + 1]);
+        Put<First>(lower[B + 6], m[3 * s + 2]);
+        Put<First>(lower[B + 7], m[3 * s + 3]);
+    }
+    rhs += 2 * p;
+    Put<FirstOfP>(rhs[0], vector[0]);
+    Put<FirstOfP>(rhs[1], vector[1]);
+    Put<First>(rhs[2], vector[2]);
+    Put<First>(rhs[3], vector[3]);
 }
 
 // AddItemToProfile for an item of a chain's structure: the places ScatterSlotsOf would keep,
@@ -258,42 +302,13 @@ void AddChainItem(EquationSystem& es, const AssemblyItem& item, int p, int dof, 
     double* lower = es.LowerProfile.data();
     const bool unsymmetric = g_ModelControl.UnsymmetricMatrix != 0;
     if (p >= 0 && dof == 4) {
-        // Nodes p and p + 1: unknowns a0 b0 a1 b1 = 2p .. 2p + 3. From b0's diagonal B = 7p + 2
-        // the upper profile holds (a0,b0) at B - 1, (b0,b0) at B, then columns a1 and b1
-        // (a0,a1) (b0,a1) (a1,a1) (a0,b1) (b0,b1) (a1,b1) (b1,b1); the lower profile holds the
-        // mirrored entries at the same places, a0's diagonal is at B - 4 (0 for node 0).
-        const double* m = matrix;
-        const size_t s = stride;
-        const int B = 7 * p + 2;
-        const int d0 = p == 0 ? 0 : B - 4;
-        const bool firstOfP = first && p == 0;
-        Put(upper[d0], m[0], firstOfP);
-        Put(upper[B - 1], m[1], firstOfP);
-        Put(upper[B], m[s + 1], firstOfP);
-        Put(upper[B + 1], m[2], first);
-        Put(upper[B + 2], m[s + 2], first);
-        Put(upper[B + 3], m[2 * s + 2], first);
-        Put(upper[B + 4], m[3], first);
-        Put(upper[B + 5], m[s + 3], first);
-        Put(upper[B + 6], m[2 * s + 3], first);
-        Put(upper[B + 7], m[3 * s + 3], first);
-        if (unsymmetric) {
-            Put(lower[d0], m[0], firstOfP);
-            Put(lower[B - 1], m[s], firstOfP);
-            Put(lower[B], m[s + 1], firstOfP);
-            Put(lower[B + 1], m[2 * s], first);
-            Put(lower[B + 2], m[2 * s + 1], first);
-            Put(lower[B + 3], m[2 * s + 2], first);
-            Put(lower[B + 4], m[3 * s], first);
-            Put(lower[B + 5], m[3 * s + 1], first);
-            Put(lower[B + 6], m[3 * s + 2], first);
-            Put(lower[B + 7], m[3 * s + 3], first);
-        }
-        double* rhs = es.Rhs.data() + 2 * p;
-        Put(rhs[0], vector[0], firstOfP);
-        Put(rhs[1], vector[1], firstOfP);
-        Put(rhs[2], vector[2], first);
-        Put(rhs[3], vector[3], first);
+        double* rhs = es.Rhs.data();
+        if (!first)
+            AddChainPair<false, false>(upper, lower, rhs, unsymmetric, p, stride, matrix, vector);
+        else if (p != 0)
+            AddChainPair<true, false>(upper, lower, rhs, unsymmetric, p, stride, matrix, vector);
+        else
+            AddChainPair<true, true>(upper, lower, rhs, unsymmetric, p, stride, matrix, vector);
         return;
     }
     int unknown[4];
@@ -362,6 +377,17 @@ struct DifferencingPlan {
     bool AddsToProfile;
 };
 
+// The item of a plan entry, and the node's place in that item (entries are never negative: as
+// unsigned numbers they divide by a shift).
+int EntryItem(int entry)
+{
+    return static_cast<int>(static_cast<unsigned>(entry) / MaxElementNodes);
+}
+int EntryPlace(int entry)
+{
+    return static_cast<int>(static_cast<unsigned>(entry) % MaxElementNodes);
+}
+
 // Place of an item's node in the plan's nodes.
 int PlanSlot(const DifferencingPlan& plan, const NodeRecord* node)
 {
@@ -410,7 +436,16 @@ void Complete(int system, const DifferencingPlan& plan, int i)
 void DifferenceColumn(const double* __restrict r, const double* __restrict base, double h, int dof, int stride,
                       double* __restrict column)
 {
-    for (int row = 0; row < dof; ++row) column[row * stride] = (r[row] - base[row]) / -h;
+    const double step = -h;
+    if (dof == 4) {
+        // A two-node item of two unknowns a node (the hydrodynamic elements): written out.
+        column[0] = (r[0] - base[0]) / step;
+        column[stride] = (r[1] - base[1]) / step;
+        column[2 * stride] = (r[2] - base[2]) / step;
+        column[3 * stride] = (r[3] - base[3]) / step;
+        return;
+    }
+    for (int row = 0; row < dof; ++row) column[row * stride] = (r[row] - base[row]) / step;
 }
 
 // How many nodes ahead of the differencing the hydrodynamic walk asks for what a node's
@@ -430,8 +465,8 @@ void PrefetchAhead(const DifferencingPlan& plan, int k)
     PrefetchNodeHydraulics(plan.Nodes[near], NodePrefetch::TableRows);
     for (int entry = plan.NodeStart[near]; entry < plan.NodeStart[near + 1]; ++entry) {
         // An element is asked for at its first node.
-        if (plan.Entries[entry] % MaxElementNodes != 0) continue;
-        const AssemblyItem& item = plan.Items[plan.Entries[entry] / MaxElementNodes];
+        if (EntryPlace(plan.Entries[entry]) != 0) continue;
+        const AssemblyItem& item = plan.Items[EntryItem(plan.Entries[entry])];
         if (item.Kind != InteriorItem) continue;
         PrefetchBytes(static_cast<const ElementRecord*>(item.Element), sizeof(ElementRecord));
     }
@@ -461,7 +496,7 @@ void DifferencePlan(int system, const DifferencingPlan& plan)
         if (first == last) continue;
         mc.Differencing = AtCurrentState;
         for (int entry = first; entry < last; ++entry) {
-            const int i = plan.Entries[entry] / MaxElementNodes;
+            const int i = EntryItem(plan.Entries[entry]);
             if (!plan.ItemReady[i]) EvaluateAtCurrentState(system, plan, i);
         }
         mc.Differencing = AtPerturbedState;
@@ -483,8 +518,8 @@ void DifferencePlan(int system, const DifferencingPlan& plan)
                 RefreshNodeState(node, system);
             }
             for (int entry = first; entry < last; ++entry) {
-                const int i = plan.Entries[entry] / MaxElementNodes;
-                const int a = plan.Entries[entry] % MaxElementNodes;
+                const int i = EntryItem(plan.Entries[entry]);
+                const int a = EntryPlace(plan.Entries[entry]);
                 const AssemblyItem& item = plan.Items[i];
                 const int dof = item.NodeCount * upn;
                 EvaluateItem(item, system);
@@ -495,8 +530,12 @@ void DifferencePlan(int system, const DifferencingPlan& plan)
             }
             x[j] = saved;
         }
-        RestoreNodeState(node, system, &g_SavedNode);
-        for (int entry = first; entry < last; ++entry) plan.ItemReady[plan.Entries[entry] / MaxElementNodes] -= 1;
+        // The hydrodynamics' last perturbation was the discharge's alone.
+        if (system == HydrodynamicSystem && upn == 2)
+            RestoreNodeDischarge(node, &g_SavedNode.Hydraulics);
+        else
+            RestoreNodeState(node, system, &g_SavedNode);
+        for (int entry = first; entry < last; ++entry) plan.ItemReady[EntryItem(plan.Entries[entry])] -= 1;
         // Items complete in their order leave the differencing while their values are at hand.
         while (completed < plan.ItemCount && plan.ItemReady[completed] == 1) Complete(system, plan, completed++);
     }

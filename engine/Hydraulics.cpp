@@ -1136,6 +1136,21 @@ int UpdateNodeDischarge(NodeRecord* node)
     return 1;
 }
 
+void RestoreNodeDischarge(NodeRecord* node, const NodeHydraulicsCopy* copy)
+{
+    if (g_ModelControl.ResistanceModel == 1) {
+        RestoreNodeHydraulics(node, copy);
+        return;
+    }
+    // What UpdateNodeDischarge writes short of a full refresh.
+    node->Discharge = copy->Discharge;
+    node->Velocity = copy->Velocity;
+    node->ThermalVelocity = copy->ThermalVelocity;
+    node->ChannelFrictionSlope = copy->ChannelFrictionSlope;
+    node->FrictionTerm = copy->FrictionTerm;
+    node->FrictionSlope = copy->FrictionSlope;
+}
+
 void SaveNodeHydraulics(const NodeRecord* node, NodeHydraulicsCopy* copy)
 {
     VASQUIL_NODE_HYDRAULICS_OUTPUTS(VASQUIL_NODE_COPY_OUT)

@@ -78,6 +78,10 @@ struct NodeHydraulicsCopy {
 // Copies the fields UpdateNodeHydraulics writes out of a node, and back into it.
 void SaveNodeHydraulics(const NodeRecord* node, NodeHydraulicsCopy* copy);
 void RestoreNodeHydraulics(NodeRecord* node, const NodeHydraulicsCopy* copy);
+// Copies back into a node the fields UpdateNodeDischarge writes (all of them under resistance
+// model 1, where it refreshes the node in full): a node refreshed by UpdateNodeDischarge since
+// it matched the copy matches it again.
+void RestoreNodeDischarge(NodeRecord* node, const NodeHydraulicsCopy* copy);
 // The flow area (m2) at a stage (m): the gross area less the submerged floating ice and the
 // solid part of the anchor ice, or for a static cover the area below the cover's draught.
 double ComputeFlowAreaFromStage(NodeRecord* node, double stage);

@@ -40,6 +40,7 @@ enum NaturalAreaUse { ComputeArea, KeepArea, TakeArea };
 // evaluated in full.
 struct NaturalAreaPlace {
     const ElementRecord* Element = nullptr;
+    bool OnlyZeroTerms = false;   // KeepsOnlyZeroTerms of the element's kept terms
     NaturalAreaSide Points[MaxHydroTermPoints];
 };
 constexpr int NaturalAreaPlaces = 8;
@@ -469,9 +470,20 @@ void SetPreviousNaturalValues(const HydroPointTerms& previous, NaturalPoint* p)
     p->No = previous.Natural.No;
 }
 
+// The previous level's values of the point that its rows read (AddNaturalPointTermsOf, the
+// reach and conservation forms): the gross area, the discharge and the ice areas.
+void SetPreviousRowValues(const HydroPointTerms& previous, NaturalPoint* p)
+{
+    p->Agp = previous.Agp;
+    p->Qp = previous.Qp;
+    p->Fs = previous.Natural.Fs;
+    p->Ns = previous.Natural.Ns;
+}
+
 // The point's values from the current state and the previous level's terms, with the slope
-// dBeta of the momentum coefficient (1/m); all but the previous level's residual Xp. Those of
-// the nodes' areas alone are taken (ComputeArea), taken and kept in `area` (KeepArea), or
+// dBeta of the momentum coefficient (1/m); of the previous level only those its rows read
+// (SetPreviousRowValues; SetPreviousNaturalValues gives the others), and not its residual Xp.
+// Those of the nodes' areas alone are taken (ComputeArea), taken and kept in `area` (KeepArea), or
 // recalled from it (TakeArea); with the bed friction and ice drag left out of X where they are
 // zeros (Zeros, NaturalZeroTerms).
 template <int AreaUse, int Zeros, typename At>
@@ -480,8 +492,9 @@ NaturalPoint EvaluateNaturalPointWith(const At& at, const HydroPointTerms& previ
 {
     const ModelControl& mc = g_ModelControl;
     const double g = mc.Gravity;
-    // Every member but Xp is written below; the friction terms of the resistance model not in
-    // use are set to 0 there, so the record is not cleared first.
+    // Every member the rows read is written below (of the previous level those of
+    // SetPreviousRowValues); the friction terms of the resistance model not in use are set to 0
+    // there, so the record is not cleared first.
     NaturalPoint p;
     double c;
     if constexpr (AreaUse == TakeArea) {
@@ -491,7 +504,7 @@ NaturalPoint EvaluateNaturalPointWith(const At& at, const HydroPointTerms& previ
         p.dAdx = area->dAdx;
         p.dQdx = at.Slope(&NodeRecord::Discharge);
         p.V = p.A > 0.0 ? p.Q / p.A : 0.0;
-        SetPreviousNaturalValues(previous, &p);
+        SetPreviousRowValues(previous, &p);
         p.H = area->H;
         p.dHdx = area->dHdx;
         p.beta = area->beta;
@@ -500,7 +513,7 @@ NaturalPoint EvaluateNaturalPointWith(const At& at, const HydroPointTerms& previ
         c = area->c;
     } else {
         InterpolateCurrentFlow(at, &p);
-        SetPreviousNaturalValues(previous, &p);
+        SetPreviousRowValues(previous, &p);
         p.H = at.Value(&NodeRecord::Stage);
         p.dHdx = at.Slope(&NodeRecord::Stage);
         p.beta = at.Value(&NodeRecord::MomentumCoefficient);
@@ -541,7 +554,9 @@ NaturalPoint EvaluateNaturalPointWith(const At& at, const HydroPointTerms& previ
 template <typename At>
 NaturalPoint EvaluateNaturalPoint(const At& at, const HydroPointTerms& previous, double* dBeta)
 {
-    return EvaluateNaturalPointWith<ComputeArea, NoZeroTerms>(at, previous, dBeta, nullptr);
+    NaturalPoint p = EvaluateNaturalPointWith<ComputeArea, NoZeroTerms>(at, previous, dBeta, nullptr);
+    SetPreviousNaturalValues(previous, &p);
+    return p;
 }
 
 // The natural kernels; the conservation form differs only in the pressure terms.
@@ -672,6 +687,7 @@ void AddKeptNaturalTerms(HydroPointTerms& kept, ElementRecord* element, bool con
         EvaluateNaturalPointWith<AreaUse, Zeros>(FixedPointInterpolation<2>{shape, element->Nodes}, kept, &dBeta,
                                                  area);
     if (!KeepsLevelProducts()) {
+        SetPreviousNaturalValues(kept, &p);
         SetPreviousMomentumResidual(dBeta, &p);
         const NaturalLevelProducts level = LevelProductsOf(p);
         AddKeptNaturalPointRows<AreaUse, Zeros>(shape, element, conservation, moments, p, level,
@@ -685,6 +701,7 @@ void AddKeptNaturalTerms(HydroPointTerms& kept, ElementRecord* element, bool con
         AddKeptNaturalPointRows<AreaUse, Zeros>(shape, element, conservation, moments, p, level, memo, area);
         return;
     }
+    SetPreviousNaturalValues(kept, &p);
     SetPreviousMomentumResidual(dBeta, &p);
     const NaturalPreviousMomentum momentum = PreviousMomentumOf(p, dBeta, level);
     if (g_ModelControl.Differencing == AtCurrentState) memo = momentum;
@@ -716,12 +733,13 @@ bool KeepsOnlyZeroTerms(const HydroElementTerms& kept, int points)
     return true;
 }
 
-// AddKeptNaturalElement with the zero terms left out where the element has them.
+// AddKeptNaturalElement with the zero terms left out where the element has them (onlyZeroTerms,
+// KeepsOnlyZeroTerms).
 template <int AreaUse>
 void AddKeptNaturalElementOf(HydroElementTerms& kept, int points, ElementRecord* element, bool conservation,
-                             const ElementAreaMoments* moments, NaturalAreaPlace* place)
+                             const ElementAreaMoments* moments, NaturalAreaPlace* place, bool onlyZeroTerms)
 {
-    if (KeepsOnlyZeroTerms(kept, points))
+    if (onlyZeroTerms)
         AddKeptNaturalElement<AreaUse, AllZeroTerms>(kept, points, element, conservation, moments, place);
     else
         AddKeptNaturalElement<AreaUse, NoZeroTerms>(kept, points, element, conservation, moments, place);
@@ -1122,6 +1140,19 @@ bool HoldsForLevel(const HydroElementTerms& kept)
            kept.Theta == g_EquationSystems[HydrodynamicSystem].Theta;
 }
 
+// The products of the previous level's values that a kept natural point's rows read, from its
+// kept values of that level, and its zero terms; its momentum residual is taken afresh. Compiled
+// as one piece, so that the point's values pass to the products in registers.
+[[gnu::flatten]] void KeepNaturalLevelProducts(HydroPointTerms* terms)
+{
+    NaturalPoint previous;
+    SetPreviousNaturalValues(*terms, &previous);
+    previous.Sp = PreviousSign(*terms);
+    terms->Natural.Level = LevelProductsOf(previous);
+    terms->Natural.Momentum.Kept = 0;
+    terms->Natural.ZeroTerms = ZeroTermsOf(previous);
+}
+
 // The element's terms that stay fixed through the time level in progress, taken at its first
 // residual evaluation in the level. Only while the framework differences the residuals, when
 // nothing but the unknowns changes from one evaluation to the next; a residual evaluated on its
@@ -1153,12 +1184,7 @@ HydroElementTerms* KeptTermsOf(ElementRecord* element, int n, const ElementRule&
                 InterpolateNaturalPrevious(FixedPointInterpolation<2>{ShapeOf(gp), element->Nodes}, &terms);
             else
                 InterpolateNaturalPrevious(at, &terms);
-            NaturalPoint previous;
-            SetPreviousNaturalValues(terms, &previous);
-            previous.Sp = PreviousSign(terms);
-            terms.Natural.Level = LevelProductsOf(previous);
-            terms.Natural.Momentum.Kept = 0;
-            terms.Natural.ZeroTerms = ZeroTermsOf(previous);
+            KeepNaturalLevelProducts(&terms);
         } else {
             InterpolateRectPrevious(gp, element, &terms);
             KeepRectLevelProducts(&terms);
@@ -1191,6 +1217,36 @@ HydroElementTerms* HeldTermsOf(ElementRecord* element)
         mc.ElementVector.size() < static_cast<size_t>(2 * Upn))
         return nullptr;
     return &kept;
+}
+
+// The residual of a kept natural element at a perturbed state of the differencing, where its
+// place holds what it kept at the current state: the differencing evaluates an element at the
+// current state before it perturbs any of its nodes, so the element's terms held then (two
+// nodes, its rule's points) and hold still, and so does what was found of them. As
+// ComputeHydroElementResidual evaluates it otherwise, without asking again.
+void AddPerturbedNaturalElement(ElementRecord* element, NaturalAreaPlace& place)
+{
+    ModelControl& mc = g_ModelControl;
+    HydroElementTerms& kept = element->HydroTerms;
+    double* r = mc.ElementVector.data();
+    for (int k = 0; k < 2 * Upn; ++k) r[k] = 0.0;
+    element->EndFluxes[0] = element->EndFluxes[1] = 0.0;
+    const bool conservation = mc.Formulation == 2;
+    if (conservation) {
+        const double alpha = g_EquationSystems[HydrodynamicSystem].Alpha;
+        element->ReferenceLevel = alpha * element->Nodes[0]->Stage + (1.0 - alpha) * element->Nodes[1]->Stage;
+        element->PreviousReferenceLevel =
+            alpha * element->Nodes[0]->PreviousStage + (1.0 - alpha) * element->Nodes[1]->PreviousStage;
+    }
+    const int points = kept.PointCount;
+    if (mc.Differencing == AtPerturbedDischarge) {
+        AddKeptNaturalElementOf<TakeArea>(kept, points, element, conservation, nullptr, &place, place.OnlyZeroTerms);
+        return;
+    }
+    ElementAreaMoments moments;
+    if (conservation) ComputeElementAreaMoments(element, 2, &moments, &kept);
+    AddKeptNaturalElementOf<ComputeArea>(kept, points, element, conservation, conservation ? &moments : nullptr,
+                                         nullptr, place.OnlyZeroTerms);
 }
 
 }  // namespace
@@ -1296,6 +1352,13 @@ void AddNaturalConservationBoundaryTerms(BoundaryElementRecord* b)
 void ComputeHydroElementResidual(ElementRecord* element)
 {
     ModelControl& mc = g_ModelControl;
+    if (mc.Differencing >= AtPerturbedState) {
+        NaturalAreaPlace& place = NaturalAreaPlaceOf(element);
+        if (place.Element == element) {
+            AddPerturbedNaturalElement(element, place);
+            return;
+        }
+    }
     // Terms kept for the time level stand for the rule and the nodes; the differencing keeps
     // the nodes current.
     HydroElementTerms* kept = HeldTermsOf(element);
@@ -1350,12 +1413,15 @@ void ComputeHydroElementResidual(ElementRecord* element)
         }
         const bool conservation = mc.Formulation == 2;
         const ElementAreaMoments* m = conservation ? &moments : nullptr;
-        if (areaUse == TakeArea)
-            AddKeptNaturalElementOf<TakeArea>(*kept, rule.PointCount, element, conservation, nullptr, place);
-        else if (areaUse == KeepArea)
-            AddKeptNaturalElementOf<KeepArea>(*kept, rule.PointCount, element, conservation, m, place);
-        else
-            AddKeptNaturalElementOf<ComputeArea>(*kept, rule.PointCount, element, conservation, m, nullptr);
+        const bool zeros = KeepsOnlyZeroTerms(*kept, rule.PointCount);
+        if (areaUse == TakeArea) {
+            AddKeptNaturalElementOf<TakeArea>(*kept, rule.PointCount, element, conservation, nullptr, place, zeros);
+        } else if (areaUse == KeepArea) {
+            place->OnlyZeroTerms = zeros;
+            AddKeptNaturalElementOf<KeepArea>(*kept, rule.PointCount, element, conservation, m, place, zeros);
+        } else {
+            AddKeptNaturalElementOf<ComputeArea>(*kept, rule.PointCount, element, conservation, m, nullptr, zeros);
+        }
         return;
     }
     for (int p = 0; p < rule.PointCount; ++p) {
@@ -1486,6 +1552,11 @@ void AddNaturalPointTermsOf(const PointShape& shape, ElementRecord* element, int
     const UpwindMatrix& S = p.S;
     constexpr bool noIce = (Zeros & IceTerms) != 0;
     constexpr bool noBedIce = (Zeros & BedIceTerms) != 0;
+    // At a perturbed state of the differencing the element's end fluxes are left out: the
+    // differencing puts back those of the current state once the element is complete, and no
+    // residual reads them meanwhile. Recalled areas are taken at perturbed states only.
+    const bool endFluxes =
+        AreaUse == KeepArea || (AreaUse == ComputeArea && mc.Differencing <= AtCurrentState);
 
     // The rows are made first and added afterwards: a store into the element vector or the end
     // fluxes would otherwise make the compiler read every value of the point again for the next
@@ -1548,13 +1619,13 @@ void AddNaturalPointTermsOf(const PointShape& shape, ElementRecord* element, int
 
         continuityRows[i] = J * continuity;
         momentumRows[i] = J * momentum;
-        if (i < 2) fluxes[i] = J * (dNi * p.Q - P * S.S11 * p.dQdx - P * S.S12 * p.X);
+        if (i < 2 && endFluxes) fluxes[i] = J * (dNi * p.Q - P * S.S11 * p.dQdx - P * S.S12 * p.X);
     }
     double* r = g_ModelControl.ElementVector.data();
     for (int i = 0; i < n; ++i) {
         r[i * Upn] += continuityRows[i];
         r[i * Upn + 1] += momentumRows[i];
-        if (i < 2) element->EndFluxes[i] += fluxes[i];
+        if (i < 2 && endFluxes) element->EndFluxes[i] += fluxes[i];
     }
 }
 

@@ -329,6 +329,7 @@ TEST_F(AssembledJacobian, NodeByNodeDifferencesEqualElementByElementOnes)
         {"junctions, natural form", load(network), 1, 0},
         {"junctions, conservation form", load(network), 2, 0},
         {"static ice", load(staticIce), 1, 1},
+        {"static ice, friction term", load(staticIce), 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
