@@ -990,8 +990,8 @@ void PrefetchNodeHydraulics(const NodeRecord* node, NodePrefetch what)
     PrefetchLine(properties);
     PrefetchLine(properties + (n - 1) * level);
     // The natural conservation form reads the area moment, a cold column, at the node's stage.
-    constexpr int NaturalConservationForm = 2;   // ModelControl::Formulation
-    if (g_ModelControl.Formulation == NaturalConservationForm &&
+    constexpr int ConservationFormulation = 2;   // ModelControl::Formulation
+    if (g_ModelControl.Formulation == ConservationFormulation &&
         t->Properties.size() == static_cast<size_t>(SectionPropertyColumnCount) * n) {
         const SectionColumn moment = t->Column(AreaMoment);
         PrefetchBytes(moment.First + static_cast<size_t>(r) * moment.Stride, (r + 1 < n ? 2 : 1) * sizeof(double));

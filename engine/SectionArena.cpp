@@ -81,10 +81,9 @@ void* AllocateSectionPiece(std::size_t bytes)
     const std::size_t size = PieceBytes(bytes);
     const std::lock_guard<std::mutex> hold(g_ArenaLock);
     if (!g_Current || g_Current->Carved + size > SectionArenaBlockBytes) {
-        BlockHeader* full = g_Current;
+        // A full block is left to its pieces: the last one released gives it back. (The current
+        // block is never full with no live piece: emptied, it is carved again from its start.)
         g_Current = NewBlock();   // throws before anything changed
-        // A full block whose pieces are all released already has no one left to give it back.
-        if (full && full->Live == 0) ReleaseBlock(full);
     }
     void* p = reinterpret_cast<char*>(g_Current) + g_Current->Carved;
     g_Current->Carved += size;
@@ -104,8 +103,19 @@ void ReleaseSectionPiece(void* p, std::size_t bytes) noexcept
     VASQUIL_ARENA_POISON(p, bytes);
     BlockHeader* block = BlockOf(p);
     if (--block->Live > 0) return;
-    if (block == g_Current) block->Carved = BlockHeaderBytes;   // carved again from its start
-    else ReleaseBlock(block);
+    if (block != g_Current) {
+        ReleaseBlock(block);
+        return;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer keeps freed memory out of use for a while, so that a read through a stale
+    // pointer into a released table (one of a released model, say) is reported; carving the block
+    // again would hand the same addresses to the next tables and hide it.
+    g_Current = nullptr;
+    ReleaseBlock(block);
+#else
+    block->Carved = BlockHeaderBytes;   // carved again from its start
+#endif
 }
 
 std::size_t SectionArenaBlockCount()

@@ -9,8 +9,11 @@
 //
 // A piece is released like any allocation: the block that holds it is given back when its last
 // piece is released, so a table rebuilt by a model edit (a new level count moves its rows) leaves
-// no pointer into freed memory; the room of the rows it left is reused once the whole block is
-// free. Pieces larger than SectionArenaLargestPiece are allocated on their own.
+// no pointer into freed memory. The room of the rows it left is reused only once the whole block
+// is free, so many edits that grow tables may hold a few times the tables' own bytes until the
+// model is released. Pieces larger than SectionArenaLargestPiece are allocated on their own.
+// (The leak checker sees a block, not its pieces: a leaked table is not reported while its block
+// holds others.)
 #pragma once
 
 #include <cstddef>

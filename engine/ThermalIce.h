@@ -72,8 +72,8 @@ private:
 };
 // While a hold made with `keep` lives, the thermal node refresh takes whether each node of
 // g_NodeIndex has a usable cross-section table (NodeHasCrossSection) from when the hold was
-// made, instead of reading the node's table: each table lies on pages of its own, and a walk
-// over the nodes would pay an address translation at every node of every iteration. Within a
+// made, instead of reading the node's table: the table lies away from the node's record, one more
+// cache line (and often one more address translation) a node at every iteration. Within a
 // thermal solve (the iterations of a step, the tally of its carried ice and its finish) nothing
 // changes a node's table, section code or place in the index; a step holds it through its solve,
 // and a caller that makes the iterations of a step itself may hold it likewise, and must not

@@ -106,3 +106,18 @@ TEST(SectionArena, TablesLieInBuildOrderAndABlockLivesAsLongAsItsPieces)
     tables[kept].reset();
     EXPECT_EQ(SectionArenaBlockCount(), blocks - 1);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// A released table's rows stay unreadable to the sanitizer after the next tables are built, so a
+// stale pointer into a released model is reported rather than reading the new model's numbers.
+TEST(SectionArena, ReleasedRowsStayPoisonedWhenNewTablesAreBuilt)
+{
+    auto released = NewTrapezoid(0);
+    const double* stale = released->Properties.data();
+    released.reset();
+    std::vector<std::unique_ptr<CrossSectionTable>> next;
+    for (int i = 0; i < 4; ++i) next.push_back(NewTrapezoid(i));
+    EXPECT_TRUE(__asan_address_is_poisoned(stale));
+    ExpectSameTable(*next.back(), 3);
+}
+#endif
