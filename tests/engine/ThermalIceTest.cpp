@@ -158,27 +158,34 @@ TEST_F(ThermalIce, ACopyOfTheRefreshedFieldsUndoesARefresh)
     }
 }
 
-// The assembly of a step of six unknowns is the same bit for bit whether the kernel keeps the
-// previous level at its points or interpolates it at every evaluation, at the first iteration
-// and at a later one; and a hold made after the previous level changed keeps the new one.
-TEST_F(ThermalIce, KeepingThePreviousLevelLeavesTheAssemblyAsItWas)
+// A chain of six nodes, the first `surveyed` of them trapezoids and the rest rectangles of
+// kChainWidth, at normal depth, cold air and inflowing ice over still water: its first thermal
+// step of six unknowns is solved and the model stands at the start of its second.
+constexpr int kChainNodes = 6;
+constexpr double kChainWidth = 28;
+void StartSecondThermalStep(int surveyed)
 {
-    constexpr int kNodes = 6;
     constexpr double kDischarge = 20, kSlope = 0.0004, kN = 0.03;
-    testmodel::BuildChain(kNodes, 200, [&](NodeRecord& node, int i) {
-        const double z = kSlope * (kNodes - 1 - i) * 200;
-        testmodel::SetSection(node, {{0, z + 4}, {8, z}, {28, z}, {36, z + 4}}, kN, 40);
+    testmodel::BuildChain(kChainNodes, 200, [&](NodeRecord& node, int i) {
+        const double z = kSlope * (kChainNodes - 1 - i) * 200;
+        if (i < surveyed) {
+            testmodel::SetSection(node, {{0, z + 4}, {8, z}, {28, z}, {36, z + 4}}, kN, 40);
+        } else {
+            node.Invert = z;
+            node.RectWidth = kChainWidth;
+            node.ManningN = kN;
+        }
     });
     const double yn = testmodel::NormalDepth(kDischarge, 20, 2, kN, kSlope);
     for (NodeRecord& n : g_NodeBlock) {
-        n.HydroUnknowns[0] = testmodel::AreaAtStage(n, n.Invert + yn);
+        n.HydroUnknowns[0] = NodeHasCrossSection(&n) ? testmodel::AreaAtStage(n, n.Invert + yn) : kChainWidth * yn;
         n.HydroUnknowns[1] = kDischarge;
     }
     testmodel::SetBoundaries({{0, -1, testmodel::Constant(0, 1, 0, kDischarge)},
-                              {kNodes - 1, 1, testmodel::Constant(1, 0, g_NodeBlock.back().Invert + yn, 0)}});
+                              {kChainNodes - 1, 1, testmodel::Constant(1, 0, g_NodeBlock.back().Invert + yn, 0)}});
     testmodel::MakeThermal(-12.0, 0.0);
     testmodel::SetInflowIce(g_BoundaryElementBlock[0], {0, 0, 0, 0.2, 0.1, 0.05});
-    for (int i = 0; i < kNodes; ++i) {
+    for (int i = 0; i < kChainNodes; ++i) {
         NodeRecord& n = g_NodeBlock[i];
         testmodel::SetWater(n, -0.01 * i, 1e-4 * i);
         n.ThermalUnknowns[3] = n.PreviousThermalUnknowns[3] = 0.1 + 0.05 * i;
@@ -197,25 +204,40 @@ TEST_F(ThermalIce, KeepingThePreviousLevelLeavesTheAssemblyAsItWas)
     ShiftTimeLevel();
     mc.StepStartTime = mc.ModelTime;
     mc.ModelTime += mc.DeltaT;
+}
 
+// Two thermal iterations from where the model stands: the right-hand side and the matrix each
+// assembled, one after another.
+std::vector<double> AssembleTwoIterations()
+{
     const EquationSystem& es = g_EquationSystems[ThermalIceSystem];
+    std::vector<double> all;
+    for (int iteration = 0; iteration < 2; ++iteration) {
+        EXPECT_EQ(AssembleProfileMatrix(ThermalIceSystem), Assembled);
+        all.insert(all.end(), es.Rhs.begin(), es.Rhs.end());
+        all.insert(all.end(), es.UpperProfile.begin(), es.UpperProfile.end());
+        all.insert(all.end(), es.LowerProfile.begin(), es.LowerProfile.end());
+        EXPECT_EQ(SolveAndUpdate(ThermalIceSystem), 0);
+    }
+    return all;
+}
+
+// The assembly of a step of six unknowns is the same bit for bit whether the kernel keeps the
+// previous level at its points or interpolates it at every evaluation, at the first iteration
+// and at a later one; and a hold made after the previous level changed keeps the new one.
+TEST_F(ThermalIce, KeepingThePreviousLevelLeavesTheAssemblyAsItWas)
+{
+    StartSecondThermalStep(kChainNodes);
+    ASSERT_FALSE(HasFatalFailure());
     const auto assemble = [&](bool keep) {
-        std::vector<double> all;
         const ThermalPreviousLevelHold hold(keep);
-        for (int iteration = 0; iteration < 2; ++iteration) {
-            EXPECT_EQ(AssembleProfileMatrix(ThermalIceSystem), Assembled);
-            all.insert(all.end(), es.Rhs.begin(), es.Rhs.end());
-            all.insert(all.end(), es.UpperProfile.begin(), es.UpperProfile.end());
-            all.insert(all.end(), es.LowerProfile.begin(), es.LowerProfile.end());
-            EXPECT_EQ(SolveAndUpdate(ThermalIceSystem), 0);
-        }
-        return all;
+        return AssembleTwoIterations();
     };
     // Each pass starts from the same unknowns.
     std::vector<double> start;
     for (const NodeRecord& n : g_NodeBlock) start.insert(start.end(), n.ThermalUnknowns, n.ThermalUnknowns + 6);
     const auto restart = [&] {
-        for (int i = 0; i < kNodes; ++i) std::copy_n(start.data() + 6 * i, 6, g_NodeBlock[i].ThermalUnknowns);
+        for (int i = 0; i < kChainNodes; ++i) std::copy_n(start.data() + 6 * i, 6, g_NodeBlock[i].ThermalUnknowns);
     };
     const std::vector<double> interpolated = assemble(false);
     restart();
@@ -238,63 +260,15 @@ TEST_F(ThermalIce, KeepingThePreviousLevelLeavesTheAssemblyAsItWas)
 // by a hold made after the change.
 TEST_F(ThermalIce, HoldingTheSectionsLeavesTheAssemblyAsItWas)
 {
-    constexpr int kNodes = 6, kSurveyed = 3;
-    constexpr double kDischarge = 20, kSlope = 0.0004, kN = 0.03, kWidth = 28;
-    testmodel::BuildChain(kNodes, 200, [&](NodeRecord& node, int i) {
-        const double z = kSlope * (kNodes - 1 - i) * 200;
-        if (i < kSurveyed) {
-            testmodel::SetSection(node, {{0, z + 4}, {8, z}, {28, z}, {36, z + 4}}, kN, 40);
-        } else {
-            node.Invert = z;
-            node.RectWidth = kWidth;
-            node.ManningN = kN;
-        }
-    });
-    const double yn = testmodel::NormalDepth(kDischarge, 20, 2, kN, kSlope);
-    for (NodeRecord& n : g_NodeBlock) {
-        n.HydroUnknowns[0] = NodeHasCrossSection(&n) ? testmodel::AreaAtStage(n, n.Invert + yn) : kWidth * yn;
-        n.HydroUnknowns[1] = kDischarge;
-    }
-    testmodel::SetBoundaries({{0, -1, testmodel::Constant(0, 1, 0, kDischarge)},
-                              {kNodes - 1, 1, testmodel::Constant(1, 0, g_NodeBlock.back().Invert + yn, 0)}});
-    testmodel::MakeThermal(-12.0, 0.0);
-    testmodel::SetInflowIce(g_BoundaryElementBlock[0], {0, 0, 0, 0.2, 0.1, 0.05});
-    for (int i = 0; i < kNodes; ++i) {
-        NodeRecord& n = g_NodeBlock[i];
-        testmodel::SetWater(n, -0.01 * i, 1e-4 * i);
-        n.ThermalUnknowns[3] = n.PreviousThermalUnknowns[3] = 0.1 + 0.05 * i;
-        n.ThermalUnknowns[4] = n.PreviousThermalUnknowns[4] = 0.3 * i;
-        n.ThermalUnknowns[5] = n.PreviousThermalUnknowns[5] = 0.2 + 0.1 * i;
-    }
-    ModelControl& mc = g_ModelControl;
-    mc.DeltaT = mc.MaxDeltaT = 300;
-    ASSERT_EQ(testmodel::StartRun(), 0);
-    mc.HydrodynamicsOn = 0;
-    ShiftTimeLevel();
-    mc.StepStartTime = mc.ModelTime;
-    mc.ModelTime += mc.DeltaT;
-    ASSERT_EQ(SolveThermalIceStep(), 1);
-    ASSERT_EQ(g_EquationSystems[ThermalIceSystem].UnknownsPerNode, 6);
-    ShiftTimeLevel();
-    mc.StepStartTime = mc.ModelTime;
-    mc.ModelTime += mc.DeltaT;
-
-    const EquationSystem& es = g_EquationSystems[ThermalIceSystem];
+    StartSecondThermalStep(3);
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<double> start;
     for (const NodeRecord& n : g_NodeBlock) start.insert(start.end(), n.ThermalUnknowns, n.ThermalUnknowns + 6);
     // Two iterations from the same unknowns: their right-hand sides and matrices.
     const auto assemble = [&](bool hold) {
-        for (int i = 0; i < kNodes; ++i) std::copy_n(start.data() + 6 * i, 6, g_NodeBlock[i].ThermalUnknowns);
-        std::vector<double> all;
+        for (int i = 0; i < kChainNodes; ++i) std::copy_n(start.data() + 6 * i, 6, g_NodeBlock[i].ThermalUnknowns);
         const ThermalSectionHold sections(hold);
-        for (int iteration = 0; iteration < 2; ++iteration) {
-            EXPECT_EQ(AssembleProfileMatrix(ThermalIceSystem), Assembled);
-            all.insert(all.end(), es.Rhs.begin(), es.Rhs.end());
-            all.insert(all.end(), es.UpperProfile.begin(), es.UpperProfile.end());
-            all.insert(all.end(), es.LowerProfile.begin(), es.LowerProfile.end());
-            EXPECT_EQ(SolveAndUpdate(ThermalIceSystem), 0);
-        }
-        return all;
+        return AssembleTwoIterations();
     };
     const std::vector<double> read = assemble(false);
     const std::vector<double> held = assemble(true);
@@ -304,7 +278,7 @@ TEST_F(ThermalIce, HoldingTheSectionsLeavesTheAssemblyAsItWas)
     // A surveyed node taken as a wider rectangle.
     NodeRecord& changed = g_NodeBlock[1];
     changed.SectionCode = 0;
-    changed.RectWidth = 2 * kWidth;
+    changed.RectWidth = 2 * kChainWidth;
     const std::vector<double> readChanged = assemble(false);
     const std::vector<double> heldChanged = assemble(true);
     EXPECT_NE(readChanged, read);
