@@ -214,7 +214,7 @@ void LocateGrossArea(NodeTable& tab, const NodeRecord* node)
 }
 
 // Whether two keys are the same bits, so that a lookup of one gives the bracket of the other
-// (and leaves the table's hint as that lookup did).
+// (the table's hint, where a lookup starts, changes only how fast it is found).
 bool SameKey(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Without ice the flow area is the gross area and the anchor area the flow area: a key already
@@ -1142,13 +1142,7 @@ void RestoreNodeDischarge(NodeRecord* node, const NodeHydraulicsCopy* copy)
         RestoreNodeHydraulics(node, copy);
         return;
     }
-    // What UpdateNodeDischarge writes short of a full refresh.
-    node->Discharge = copy->Discharge;
-    node->Velocity = copy->Velocity;
-    node->ThermalVelocity = copy->ThermalVelocity;
-    node->ChannelFrictionSlope = copy->ChannelFrictionSlope;
-    node->FrictionTerm = copy->FrictionTerm;
-    node->FrictionSlope = copy->FrictionSlope;
+    VASQUIL_NODE_DISCHARGE_OUTPUTS(VASQUIL_NODE_COPY_IN)
 }
 
 void SaveNodeHydraulics(const NodeRecord* node, NodeHydraulicsCopy* copy)

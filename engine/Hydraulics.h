@@ -72,6 +72,11 @@ int UpdateNodeDischarge(NodeRecord* node);
     X(double, DynamicIceDrag) X(double, CentroidDepth) X(double, HydraulicDepth)               \
     X(double, GrossHydraulicDepth) X(double, Froude)
 
+// The fields UpdateNodeDischarge writes short of a full refresh (outside resistance model 1).
+#define VASQUIL_NODE_DISCHARGE_OUTPUTS(X)                                                       \
+    X(double, Discharge) X(double, Velocity) X(double, ThermalVelocity)                         \
+    X(double, ChannelFrictionSlope) X(double, FrictionTerm) X(double, FrictionSlope)
+
 struct NodeHydraulicsCopy {
     VASQUIL_NODE_HYDRAULICS_OUTPUTS(VASQUIL_NODE_COPY_MEMBER)
 };

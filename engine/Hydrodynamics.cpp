@@ -1219,6 +1219,16 @@ HydroElementTerms* HeldTermsOf(ElementRecord* element)
     return &kept;
 }
 
+// The conservation form's reference levels of the element (m) at both time levels: its first two
+// nodes' stages weighted by the system's alpha.
+void SetReferenceLevels(ElementRecord* element)
+{
+    const double alpha = g_EquationSystems[HydrodynamicSystem].Alpha;
+    element->ReferenceLevel = alpha * element->Nodes[0]->Stage + (1.0 - alpha) * element->Nodes[1]->Stage;
+    element->PreviousReferenceLevel =
+        alpha * element->Nodes[0]->PreviousStage + (1.0 - alpha) * element->Nodes[1]->PreviousStage;
+}
+
 // The residual of a kept natural element at a perturbed state of the differencing, where its
 // place holds what it kept at the current state: the differencing evaluates an element at the
 // current state before it perturbs any of its nodes, so the element's terms held then (two
@@ -1232,12 +1242,7 @@ void AddPerturbedNaturalElement(ElementRecord* element, NaturalAreaPlace& place)
     for (int k = 0; k < 2 * Upn; ++k) r[k] = 0.0;
     element->EndFluxes[0] = element->EndFluxes[1] = 0.0;
     const bool conservation = mc.Formulation == 2;
-    if (conservation) {
-        const double alpha = g_EquationSystems[HydrodynamicSystem].Alpha;
-        element->ReferenceLevel = alpha * element->Nodes[0]->Stage + (1.0 - alpha) * element->Nodes[1]->Stage;
-        element->PreviousReferenceLevel =
-            alpha * element->Nodes[0]->PreviousStage + (1.0 - alpha) * element->Nodes[1]->PreviousStage;
-    }
+    if (conservation) SetReferenceLevels(element);
     const int points = kept.PointCount;
     if (mc.Differencing == AtPerturbedDischarge) {
         AddKeptNaturalElementOf<TakeArea>(kept, points, element, conservation, nullptr, &place, place.OnlyZeroTerms);
@@ -1379,32 +1384,21 @@ void ComputeHydroElementResidual(ElementRecord* element)
     }
 
     element->EndFluxes[0] = element->EndFluxes[1] = 0.0;
-    if (mc.Formulation == 2 && n >= 2) {
-        const double alpha = g_EquationSystems[HydrodynamicSystem].Alpha;
-        element->ReferenceLevel = alpha * element->Nodes[0]->Stage + (1.0 - alpha) * element->Nodes[1]->Stage;
-        element->PreviousReferenceLevel =
-            alpha * element->Nodes[0]->PreviousStage + (1.0 - alpha) * element->Nodes[1]->PreviousStage;
-    }
+    if (mc.Formulation == 2 && n >= 2) SetReferenceLevels(element);
     if (!kept) kept = KeptTermsOf(element, n, rule);
     const bool natural = mc.Formulation == 1 || mc.Formulation == 2;
-    // A kept natural element keeps its areas' values at the current state of the differencing
-    // and recalls them where the perturbed discharge of a node is all that differs.
+    // A kept natural element keeps its areas' values at the current state of the differencing,
+    // which AddPerturbedNaturalElement recalls at the perturbed states (above); any other
+    // element evaluated there gives up a place it held.
     NaturalAreaPlace* place = nullptr;
-    int areaUse = ComputeArea;
-    if (natural && kept && n == 2 && mc.Differencing >= AtCurrentState) {
+    if (natural && kept && n == 2 && mc.Differencing == AtCurrentState) {
         place = &NaturalAreaPlaceOf(element);
-        if (mc.Differencing == AtCurrentState) {
-            place->Element = element;
-            areaUse = KeepArea;
-        } else if (mc.Differencing == AtPerturbedDischarge && place->Element == element) {
-            areaUse = TakeArea;
-        }
+        place->Element = element;
     } else if (mc.Differencing == AtCurrentState && NaturalAreaPlaceOf(element).Element == element) {
         NaturalAreaPlaceOf(element).Element = nullptr;
     }
     ElementAreaMoments moments;
-    if (mc.Formulation == 2 && areaUse != TakeArea)
-        ComputeElementAreaMoments(element, std::min(n, MaxElementNodes), &moments, kept);
+    if (mc.Formulation == 2) ComputeElementAreaMoments(element, std::min(n, MaxElementNodes), &moments, kept);
     if (kept && n == 2) {
         // The kept shape functions and map derivative: no rule point to recall.
         if (!natural) {
@@ -1414,9 +1408,7 @@ void ComputeHydroElementResidual(ElementRecord* element)
         const bool conservation = mc.Formulation == 2;
         const ElementAreaMoments* m = conservation ? &moments : nullptr;
         const bool zeros = KeepsOnlyZeroTerms(*kept, rule.PointCount);
-        if (areaUse == TakeArea) {
-            AddKeptNaturalElementOf<TakeArea>(*kept, rule.PointCount, element, conservation, nullptr, place, zeros);
-        } else if (areaUse == KeepArea) {
+        if (place) {
             place->OnlyZeroTerms = zeros;
             AddKeptNaturalElementOf<KeepArea>(*kept, rule.PointCount, element, conservation, m, place, zeros);
         } else {
