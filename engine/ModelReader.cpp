@@ -27,6 +27,7 @@
 #include "engine/IceFront.h"
 #include "engine/Junctions.h"
 #include "engine/ModelHeader.h"
+#include "engine/ModelRanges.h"
 #include "engine/ModelSetup.h"
 #include "engine/ThermalIce.h"
 #include "engine/TimeStepping.h"
@@ -208,76 +209,6 @@ long long BytesLeft(FILE* stream)
     return static_cast<long long>(st.st_size) - at;
 }
 
-// What a number of the file measures: its conversion into engine units and the range of
-// the converted value. The ranges lie far beyond any river (the longest is some 7,000 km
-// long, the largest carries about 200,000 m3/s, Manning's n stays below 0.2) and keep the
-// squares and products of the engine finite; a roughness value below 0 is a roughness
-// height (m), above 0 Manning's n.
-enum Quantity {
-    AsNumber,         // read unchanged, any finite value
-    AsLength,         // x L: coordinates, elevations, stages, widths, thicknesses
-    AsStation,        // x D x L: stations along the river
-    AsArea,           // x L^2
-    AsDischarge,      // x L^3
-    AsVelocity,       // x L
-    AsHours,          // x SecondsPerHour: times of series and events
-    AsRoughness,      // unchanged
-    AsTemperature,    // unchanged, degrees C
-    AsSinuosity,      // unchanged
-    AsFraction,       // unchanged: porosities, albedos, fractions of a width
-    AsConcentration,  // unchanged: frazil and ice concentrations
-    AsIceArea,        // x L^2: the areas of the ice of a node
-    AsRadiation,      // unchanged, W/m2: solar radiation
-    AsCoefficient,    // unchanged: heat-exchange coefficients and the like
-};
-
-struct QuantityRange {
-    const char* name;
-    double low, high;   // engine units
-    const char* unit;
-};
-
-constexpr QuantityRange QuantityRanges[] = {
-    {"number", -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), ""},
-    {"length", -1e9, 1e9, " m"},
-    {"station", -1e9, 1e9, " m"},
-    {"area", -1e18, 1e18, " m2"},
-    {"discharge", -1e9, 1e9, " m3/s"},
-    {"velocity", -1e3, 1e3, " m/s"},
-    {"time", -1e13, 1e13, " s"},
-    {"Manning n or roughness height", -100, 100, ""},
-    {"temperature", -273.15, 1000, " degC"},
-    {"sinuosity", 0, 100, ""},
-    {"fraction", 0, 1, ""},
-    // A fraction of the volume or the surface; a run's own state carries round-off beyond 0
-    // and 1, which a saved state must read back with.
-    {"concentration", -1e-3, 1 + 1e-3, ""},
-    {"ice area", 0, 1e18, " m2"},
-    {"solar radiation", 0, 1e4, " W/m2"},
-    {"coefficient", -1e9, 1e9, ""},
-};
-static_assert(std::size(QuantityRanges) == AsCoefficient + 1, "a range for every quantity");
-
-// A rectangular node's width, m: every area, depth and velocity divides by it.
-constexpr double NarrowestWidth = 1e-3;
-constexpr double WidestWidth = 1e6;
-
-double UnitFactor(Quantity q)
-{
-    const ModelControl& mc = g_ModelControl;
-    const double L = mc.LengthFactor;
-    switch (q) {
-    case AsLength:
-    case AsVelocity: return L;
-    case AsStation: return mc.DistanceFactor * L;
-    case AsArea:
-    case AsIceArea: return L * L;
-    case AsDischarge: return L * L * L;
-    case AsHours: return SecondsPerHour;
-    default: return 1;
-    }
-}
-
 // Records are allocated in growing chunks as rows arrive, so a count far beyond the data
 // ends in "file ends early" instead of a huge allocation.
 constexpr size_t FirstChunk = 1024;
@@ -313,7 +244,7 @@ struct ModelScanner : FieldScanner {
         const double read = FieldScanner::Real();
         if (code != ScanOk || quantity == AsNumber) return read;
         const double v = read * UnitFactor(quantity);
-        const QuantityRange& range = QuantityRanges[quantity];
+        const QuantityRange& range = RangeOf(quantity);
         if (!(v >= range.low && v <= range.high)) {
             Refuse(*this, ValueOutOfRangeMessage, token, where, range.name, range.low, range.high, range.unit);
             return 0;
@@ -680,7 +611,7 @@ int ReadModelFile(FILE* stream)
     InitialiseModel();
     // The initialisation derives a dynamic ice cover's concentration from its area: areas that no
     // cover of the node's width holds give one that no reader takes back.
-    const QuantityRange& concentrations = QuantityRanges[AsConcentration];
+    const QuantityRange& concentrations = RangeOf(AsConcentration);
     for (const NodeRecord* n = g_Nodes; n; n = n->Next)
         if (!(n->IceConcentration >= concentrations.low && n->IceConcentration <= concentrations.high)) {
             const int refused =
@@ -1053,7 +984,7 @@ int ReadNodeRow(FILE* stream, int index)
         {"thermal energy", node->ThermalEnergy, AsNumber},
     };
     for (const auto& d : derived) {
-        const QuantityRange& range = QuantityRanges[d.quantity];
+        const QuantityRange& range = RangeOf(d.quantity);
         if (!(d.value >= range.low && d.value <= range.high))
             return Refuse(s, StateOutOfRangeMessage, d.name, node->Number, d.value, range.name, range.low, range.high,
                           range.unit);

@@ -1,0 +1,63 @@
+// The ranges of the numbers of a model file.
+#include "engine/ModelRanges.h"
+
+#include <iterator>
+#include <limits>
+
+#include "engine/EngineData.h"
+#include "engine/Units.h"
+
+namespace {
+
+// In the order of Quantity.
+constexpr QuantityRange QuantityRanges[] = {
+    {"number", -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), ""},
+    {"length", -1e9, 1e9, " m"},
+    {"station", -1e9, 1e9, " m"},
+    {"area", -1e18, 1e18, " m2"},
+    {"discharge", -1e9, 1e9, " m3/s"},
+    {"velocity", -1e3, 1e3, " m/s"},
+    {"time", -1e13, 1e13, " s"},
+    {"Manning n or roughness height", -100, 100, ""},
+    {"temperature", -273.15, 1000, " degC"},
+    {"sinuosity", 0, 100, ""},
+    {"fraction", 0, 1, ""},
+    // A fraction of the volume or the surface; a run's own state carries round-off beyond 0
+    // and 1, which a saved state must read back with.
+    {"concentration", -1e-3, 1 + 1e-3, ""},
+    {"ice area", 0, 1e18, " m2"},
+    {"solar radiation", 0, 1e4, " W/m2"},
+    {"coefficient", -1e9, 1e9, ""},
+};
+static_assert(std::size(QuantityRanges) == QuantityCount, "a range for every quantity");
+
+}  // namespace
+
+const QuantityRange& RangeOf(Quantity q)
+{
+    return QuantityRanges[q];
+}
+
+double UnitFactor(Quantity q)
+{
+    const ModelControl& mc = g_ModelControl;
+    const double L = mc.LengthFactor;
+    switch (q) {
+    case AsLength:
+    case AsVelocity: return L;
+    case AsStation: return mc.DistanceFactor * L;
+    case AsArea:
+    case AsIceArea: return L * L;
+    case AsDischarge: return L * L * L;
+    case AsHours: return SecondsPerHour;
+    default: return 1;
+    }
+}
+
+bool InRange(Quantity q, double v)
+{
+    if (q == AsNumber) return v == v && v - v == 0;
+    const double engine = v * UnitFactor(q);
+    const QuantityRange& range = QuantityRanges[q];
+    return engine >= range.low && engine <= range.high;
+}

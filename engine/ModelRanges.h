@@ -1,0 +1,50 @@
+// The ranges of what a model file may hold: for every kind of number the model reader reads,
+// its conversion into engine units and the range of the converted value. The reader refuses a
+// number outside its range; every path that writes a model (a run's save, the editors of the
+// user interface, a new model, the geometry converter) checks against the same table, so that
+// what the program writes, it reads back.
+#pragma once
+
+// What a number of a model file measures. The ranges lie far beyond any river (the longest is
+// some 7,000 km long, the largest carries about 200,000 m3/s, Manning's n stays below 0.2) and
+// keep the squares and products of the engine finite; a roughness value below 0 is a roughness
+// height (m), above 0 Manning's n.
+enum Quantity {
+    AsNumber,         // read unchanged, any finite value
+    AsLength,         // x L: coordinates, elevations, stages, widths, thicknesses
+    AsStation,        // x D x L: stations along the river
+    AsArea,           // x L^2
+    AsDischarge,      // x L^3
+    AsVelocity,       // x L
+    AsHours,          // x SecondsPerHour: times of series and events
+    AsRoughness,      // unchanged
+    AsTemperature,    // unchanged, degrees C
+    AsSinuosity,      // unchanged
+    AsFraction,       // unchanged: porosities, albedos, fractions of a width
+    AsConcentration,  // unchanged: frazil and ice concentrations
+    AsIceArea,        // x L^2: the areas of the ice of a node
+    AsRadiation,      // unchanged, W/m2: solar radiation
+    AsCoefficient,    // unchanged: heat-exchange coefficients and the like
+    QuantityCount
+};
+
+struct QuantityRange {
+    const char* name;
+    double low, high;   // engine units
+    const char* unit;   // of the engine units, with a leading blank ("" for none)
+};
+
+// The range of quantity q in engine units.
+const QuantityRange& RangeOf(Quantity q);
+
+// The factor that turns a file value of quantity q into engine units under the model's units
+// (g_ModelControl's LengthFactor and DistanceFactor).
+double UnitFactor(Quantity q);
+
+// True when the file value v of quantity q, converted into engine units, lies in its range
+// (false for a value that is not finite).
+bool InRange(Quantity q, double v);
+
+// A rectangular node's width, m: every area, depth and velocity divides by it.
+inline constexpr double NarrowestWidth = 1e-3;
+inline constexpr double WidestWidth = 1e6;
