@@ -4,11 +4,11 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "PlaceholderView.h"
 #include "../engine/ModelFilesTestSupport.h"
 
 #include "app/MainFrm.h"
 #include "app/OutputOptionsDlg.h"
-#include "app/PlaceholderView.h"
 #include "app/RunSteadyDlg.h"
 #include "app/RunTransDlg.h"
 #include "app/VasquilApp.h"
