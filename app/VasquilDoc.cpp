@@ -28,6 +28,8 @@
 #include "platform/CmdTarget.h"
 #include "platform/CommonDialogs.h"
 #include "platform/DocTemplate.h"
+#include "platform/Frame.h"
+#include "platform/Resources.h"
 #include "platform/Text.h"
 #include "resources/ResourceIds.h"
 
@@ -218,6 +220,14 @@ std::string SaveRefusal(const std::filesystem::path& path, const char* what, con
     return FormatText(SaveRefusedText, reason.c_str());
 }
 
+// The status bar's message pane back to its idle text.
+void ShowIdleStatus()
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main && main->IsKindOf(&CFrameWnd::Runtime))
+        static_cast<CFrameWnd*>(main)->SetMessageText(LoadString(AFX_IDS_IDLEMESSAGE));
+}
+
 }  // namespace
 
 const CRuntimeClass CVasquilDoc::Runtime{"CVasquilDoc", &CDocument::Runtime, &CreateRuntimeObject<CVasquilDoc>};
@@ -304,6 +314,8 @@ BOOL CVasquilDoc::OnOpenDocument(const std::filesystem::path& path)
     }
     ReleaseHeldModel(&previous);
     BuildFromEngine();
+    // What the pane said (the pointer's place on the plan) was about the model before.
+    ShowIdleStatus();
     UpdateAllViews(nullptr, 0);
     return TRUE;
 }

@@ -51,7 +51,8 @@ public:
     BOOL OnNewDocument() override;
     // Reads the model file at path into the engine and builds the display model, the model
     // state, the results writer (every output off), new run dialogs and the lists from it; the
-    // map image and the water-quality data are cleared and every view is told to rebuild.
+    // map image and the water-quality data are cleared, the status bar's message pane shows
+    // its idle text again and every view is told to rebuild.
     // Returns FALSE, after a message, when a run is going, when the file cannot be opened or
     // when the reader refuses it: the model that was open (or none) stays, engine and display
     // objects as they were.
