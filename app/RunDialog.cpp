@@ -247,11 +247,16 @@ void CRunDialog::StartRun()
     RefuseStart(WorkerBusyText);
 }
 
+void CRunDialog::NoteStepChanges()
+{
+    Document->SetModifiedFlag();
+}
+
 LRESULT CRunDialog::OnStepDone(WPARAM, LPARAM)
 {
     ++HandledSteps;
-    // The engine's model has moved on from what its file holds, whether or not the step is shown.
-    Document->SetModifiedFlag();
+    // Whether or not the step is shown.
+    NoteStepChanges();
     NoteSeriesEnds();
     if (const std::string why = NonFiniteModelValue(); !why.empty()) {
         // The step's values stay out of the display and of every output.

@@ -126,6 +126,9 @@ protected:
     virtual std::string StoppedHere(const std::string& why) const = 0;
     // The end of run's own part of a dialog, after the common one (files, database).
     virtual void OnRunEnded() {}
+    // A step has moved the engine on from what the files hold: marks the document's model
+    // as changed (a dialog whose steps change more marks that too).
+    virtual void NoteStepChanges();
 
     // Run's first part: the fields read, then firstRefusal (the refusal of the first check
     // that fails, or -1) and the model's values. False after the message of a field that does
@@ -173,7 +176,7 @@ protected:
     std::string Failure;   // why the run ends early; empty while it goes on normally
 
 private:
-    // WM_STEP_DONE: the document marked modified; the series the step went past the end of told
+    // WM_STEP_DONE: the changes noted (NoteStepChanges); the series the step went past the end of told
     // of; a step whose values are all finite is shown (display model, dialog, the views told to
     // repaint), written, and the views painted; then the test hook, the continue flag read, the
     // worker released and the document's run flag set to what was read.

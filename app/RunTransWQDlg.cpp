@@ -116,3 +116,9 @@ bool CRunTransWQDlg::EngineCanRun() const
     if (coefficient) RefuseStart(FormatText(UnrunnableText, coefficient, value));
     return coefficient == nullptr;
 }
+
+void CRunTransWQDlg::NoteStepChanges()
+{
+    CRunTransDlg::NoteStepChanges();
+    Document->SetWaterQualityModified();
+}

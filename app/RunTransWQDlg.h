@@ -39,4 +39,8 @@ protected:
     // With water quality on: false, after a message, when a coefficient the kinetics divide
     // by is not above 0.
     bool EngineCanRun() const override;
+    // The model and the water-quality data: a step moves the concentrations on, and Run has
+    // put the water-quality solution's settings, which the water-quality file holds, into
+    // the engine.
+    void NoteStepChanges() override;
 };

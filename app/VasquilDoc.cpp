@@ -28,6 +28,8 @@
 #include "platform/CmdTarget.h"
 #include "platform/CommonDialogs.h"
 #include "platform/DocTemplate.h"
+#include "platform/Frame.h"
+#include "platform/Resources.h"
 #include "platform/Text.h"
 #include "resources/ResourceIds.h"
 
@@ -116,6 +118,9 @@ constexpr WQFileFilter WQSaveFilters[] = {
     {"All Files", "*.*"},
 };
 constexpr const char* SavedWQWhat = "water-quality file";
+constexpr const char* WQSaveDuringRunText = "A run is in progress. Stop it before saving the water-quality data.";
+// How the save question names water-quality data that have no file yet.
+constexpr const char* UnnamedWQText = "the water-quality data";
 // Why a water-quality save failed, by the writer's result; whatever stood there is as it was.
 constexpr SaveFailure WQSaveFailures[] = {
     {WriteNoStream, "The water-quality file could not be created. The file was not saved."},
@@ -215,6 +220,14 @@ std::string SaveRefusal(const std::filesystem::path& path, const char* what, con
     return FormatText(SaveRefusedText, reason.c_str());
 }
 
+// The status bar's message pane back to its idle text.
+void ShowIdleStatus()
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main && main->IsKindOf(&CFrameWnd::Runtime))
+        static_cast<CFrameWnd*>(main)->SetMessageText(LoadString(AFX_IDS_IDLEMESSAGE));
+}
+
 }  // namespace
 
 const CRuntimeClass CVasquilDoc::Runtime{"CVasquilDoc", &CDocument::Runtime, &CreateRuntimeObject<CVasquilDoc>};
@@ -301,6 +314,8 @@ BOOL CVasquilDoc::OnOpenDocument(const std::filesystem::path& path)
     }
     ReleaseHeldModel(&previous);
     BuildFromEngine();
+    // What the pane said (the pointer's place on the plan) was about the model before.
+    ShowIdleStatus();
     UpdateAllViews(nullptr, 0);
     return TRUE;
 }
@@ -334,6 +349,7 @@ void CVasquilDoc::BuildFromEngine()
     // Water-quality data belong to the model they were loaded over.
     WaterQualityLoaded = 0;
     WaterQualityPath.clear();
+    WaterQualityModified = 0;
 
     BuildReachNames();
     BuildProfileVariableList();
@@ -458,6 +474,29 @@ void CVasquilDoc::OnFileSaveAs()
 BOOL CVasquilDoc::DoFileSave()
 {
     return ConfirmSave() && CDocument::DoFileSave() ? TRUE : FALSE;
+}
+
+BOOL CVasquilDoc::SaveModified()
+{
+    const bool model = IsModified() != FALSE;
+    const bool quality = IsWaterQualityModified();
+    if (!model && !quality) return TRUE;
+    const std::string names = model && quality ? GetTitle() + " and " + WaterQualityName()
+                              : model          ? GetTitle()
+                                               : WaterQualityName();
+    switch (AskToSave(names)) {
+    case IDYES: break;
+    case IDNO: return TRUE;
+    default: return FALSE;
+    }
+    // The model first: when its save is refused or fails, nothing more is saved.
+    if (model && !DoFileSave()) return FALSE;
+    return !quality || SaveWaterQuality(WaterQualityPath) ? TRUE : FALSE;
+}
+
+BOOL CVasquilDoc::ShowsModified() const
+{
+    return IsModified() || IsWaterQualityModified() ? TRUE : FALSE;
 }
 
 void CVasquilDoc::OnFileLoadMapImagery()
@@ -775,6 +814,16 @@ void CVasquilDoc::OnUpdateDisplayQwAsQflux(CCmdUI* pCmdUI)
 void CVasquilDoc::OnWaterQualityOpenData()
 {
     if (!State || IsRunning()) return;
+    // The data loaded now are replaced, or dropped when the new file does not load.
+    if (IsWaterQualityModified()) {
+        switch (AskToSave(WaterQualityName())) {
+        case IDYES:
+            if (!SaveWaterQuality(WaterQualityPath)) return;
+            break;
+        case IDNO: break;
+        default: return;
+        }
+    }
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, WQOpenFilter,
                        AfxGetMainWnd());
     dialog.m_title = WQOpenTitle;
@@ -792,6 +841,7 @@ void CVasquilDoc::OnWaterQualityOpenData()
     }
     WaterQualityLoaded = 1;
     WaterQualityPath = path;
+    SetWaterQualityModified(FALSE);
     State->WQLoaded = 1;
     State->PullWaterQualitySettings();
     State->RefreshNodeResults();
@@ -804,6 +854,7 @@ void CVasquilDoc::ForgetWaterQuality()
     if (WaterQualityDialog && WaterQualityDialog->Shown) WaterQualityDialog->OnCancel();
     WaterQualityLoaded = 0;
     WaterQualityPath.clear();
+    SetWaterQualityModified(FALSE);
     State->WQLoaded = 0;
     State->PullWaterQualitySettings();
     State->PullRunSettings();
@@ -826,24 +877,53 @@ void CVasquilDoc::WaterQualityChanged()
 void CVasquilDoc::OnWaterQualitySaveData()
 {
     if (!State || WaterQualityLoaded != 1 || IsRunning()) return;
-    const std::size_t last = std::size(WQSaveFilters) - 1;
-    const WQFileFilter& f = WQSaveFilters[State->WQType >= 0 && std::size_t(State->WQType) < last ? std::size_t(State->WQType) : last];
-    const std::string filter = FormatText("%s|%s||", f.name, f.pattern);
-    const std::string initial = WaterQualityPath.string();
-    CFileDialog dialog(FALSE, nullptr, initial.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(),
-                       AfxGetMainWnd());
-    dialog.m_title = WQSaveTitle;
-    if (dialog.DoModal() != IDOK) return;
-    const std::filesystem::path path = dialog.GetPathName();
-    if (const std::string refusal = SaveRefusal(path, SavedWQWhat, WQFileInUseText); !refusal.empty()) {
+    SaveWaterQuality({});
+}
+
+bool CVasquilDoc::SaveWaterQuality(const std::filesystem::path& path)
+{
+    // The worker changes the water-quality values between steps.
+    if (IsRunning()) {
+        AfxMessageBox(WQSaveDuringRunText);
+        return false;
+    }
+    std::filesystem::path target = path;
+    if (target.empty()) {
+        const std::size_t last = std::size(WQSaveFilters) - 1;
+        const WQFileFilter& f =
+            WQSaveFilters[State->WQType >= 0 && std::size_t(State->WQType) < last ? std::size_t(State->WQType) : last];
+        const std::string filter = FormatText("%s|%s||", f.name, f.pattern);
+        const std::string initial = WaterQualityPath.string();
+        CFileDialog dialog(FALSE, nullptr, initial.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(),
+                           AfxGetMainWnd());
+        dialog.m_title = WQSaveTitle;
+        if (dialog.DoModal() != IDOK) return false;
+        target = dialog.GetPathName();
+    }
+    if (const std::string refusal = SaveRefusal(target, SavedWQWhat, WQFileInUseText); !refusal.empty()) {
         AfxMessageBox(refusal);
-        return;
+        return false;
     }
-    if (const int code = SaveWQFile(path); code != WriteOk) {
-        AfxMessageBox(SaveFailureMessage(path, WQSaveFailures, code));
-        return;
+    if (const int code = SaveWQFile(target); code != WriteOk) {
+        AfxMessageBox(SaveFailureMessage(target, WQSaveFailures, code));
+        return false;
     }
-    WaterQualityPath = path;
+    WaterQualityPath = target;
+    SetWaterQualityModified(FALSE);
+    return true;
+}
+
+void CVasquilDoc::SetWaterQualityModified(BOOL modified)
+{
+    const int flag = modified ? 1 : 0;
+    if (WaterQualityModified == flag) return;
+    WaterQualityModified = flag;
+    UpdateFrameTitles();
+}
+
+std::string CVasquilDoc::WaterQualityName() const
+{
+    return WaterQualityPath.empty() ? std::string(UnnamedWQText) : FileName(WaterQualityPath);
 }
 
 void CVasquilDoc::OnWaterQualityGlobalSettings()
@@ -861,7 +941,7 @@ void CVasquilDoc::OnWaterQualityGlobalSettings()
     if (dialog->DoModal() != IDOK) return;
     State->WQCoefficients = dialog->Values;
     State->PushWaterQualitySettings();
-    SetModifiedFlag();
+    SetWaterQualityModified();
 }
 
 void CVasquilDoc::OnWaterQualityLoadDatabaseSolution()

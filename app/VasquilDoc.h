@@ -51,7 +51,8 @@ public:
     BOOL OnNewDocument() override;
     // Reads the model file at path into the engine and builds the display model, the model
     // state, the results writer (every output off), new run dialogs and the lists from it; the
-    // map image and the water-quality data are cleared and every view is told to rebuild.
+    // map image and the water-quality data are cleared, the status bar's message pane shows
+    // its idle text again and every view is told to rebuild.
     // Returns FALSE, after a message, when a run is going, when the file cannot be opened or
     // when the reader refuses it: the model that was open (or none) stays, engine and display
     // objects as they were.
@@ -87,6 +88,16 @@ public:
     void OnFileSaveAs();
     // Yes to the save question: Save with the same two questions first. TRUE when saved.
     BOOL DoFileSave() override;
+    // The save question before the model is replaced or closed, naming what holds changes its
+    // file lacks: the model, the water-quality data, or both ("Save changes to river.vqx and
+    // river.nu?"). Yes saves each of them (the model as Save does, the water-quality data
+    // over their file, or where the user chooses when they have none); No keeps neither;
+    // Cancel changes nothing. Returns TRUE when the caller may go on; FALSE for Cancel or a
+    // save that failed or was abandoned, after a message saying why, with what was not saved
+    // still marked as changed.
+    BOOL SaveModified() override;
+    // The caption marks the document while the model or the water-quality data hold changes.
+    BOOL ShowsModified() const override;
     // Load Georeferenced Map Imagery: the dialog, starting with the paths of the map image
     // held; on Load the image and its world file are read and the plan view is told to show
     // it (and comes forward). An image or world file that no longer reads is named in a
@@ -130,16 +141,23 @@ public:
 
     // Transient WQ Simulation: the water-quality run dialog's window, as Transient shows its.
     void OnWaterQualityTransientSimulation();
-    // Open WQ Data: the chosen water-quality file loaded over the model. A file that does not
-    // load is named with the reader's reason; the model stays as it was, and no water-quality
-    // data remain (flag, path, engine and model state cleared).
+    // Open WQ Data: the save question first when the water-quality data loaded hold changes
+    // (Cancel, or a save that fails, ends it there), then the chosen water-quality file loaded
+    // over the model. A file that does not load is named with the reader's reason; the model
+    // stays as it was, and no water-quality data remain (flag, path, engine and model state
+    // cleared).
     void OnWaterQualityOpenData();
     // Save WQ Data: the water-quality data saved where the user chooses (through a temporary
     // file renamed over it); a failure is shown and whatever stood there stays.
     void OnWaterQualitySaveData();
+    // Marks the loaded water-quality data as holding changes their file lacks (or, with
+    // FALSE, as saved); the caption follows.
+    void SetWaterQualityModified(BOOL modified = TRUE);
+    // Water-quality data are loaded and hold changes their file lacks.
+    bool IsWaterQualityModified() const { return WaterQualityLoaded == 1 && WaterQualityModified != 0; }
     // Global WQ Settings: the settings dialog of the water-quality type, filled from the model
-    // state; on OK its values go back into the model state and the engine, and the document
-    // is modified.
+    // state; on OK its values go back into the model state and the engine, and the
+    // water-quality data are marked as changed.
     void OnWaterQualityGlobalSettings();
     // Load Database Solution: the chosen solution database opened and used. One that does not
     // open is shown and closed; the database held before, the flag and the path stay.
@@ -209,6 +227,9 @@ public:
     CRunTransWQDlg* WaterQualityDialog = nullptr;
     int WaterQualityLoaded = 0;
     std::filesystem::path WaterQualityPath;
+    // The water-quality data changed since they were loaded or saved (node table, settings,
+    // boundary series, a water-quality run); the model's own flag is the document's.
+    int WaterQualityModified = 0;
     // The results database's connection while a transient run writes to it.
     ResultsDatabase* RunDatabase = nullptr;
     // The outputs of the present run, held from its start to its end so that no other run
@@ -239,4 +260,11 @@ private:
     void ShowSolutionSource();
     // The two questions before a save; true when saving goes on.
     bool ConfirmSave();
+    // The water-quality data saved at path, or, with an empty path, where the user chooses in
+    // the save dialog. True when saved: the path becomes the data's and the changes are
+    // marked saved. False after Cancel, or after a message saying why the save failed (a run
+    // going, a target that cannot be written), the data and whatever stood at path as they were.
+    bool SaveWaterQuality(const std::filesystem::path& path);
+    // How the save question names the water-quality data: their file's name.
+    std::string WaterQualityName() const;
 };

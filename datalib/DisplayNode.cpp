@@ -246,6 +246,12 @@ bool VQXDisplayNode::IsColumnReadOnly(int column, int fileType) const
     return false;
 }
 
+bool VQXDisplayNode::IsWaterQualityColumn(int column)
+{
+    const Column* c = ColumnAt(column);
+    return c != nullptr && c->Kind == Field::WaterQuality;
+}
+
 void VQXDisplayNode::FormatCaption(std::span<char> buffer, int metric) const
 {
     std::string text;

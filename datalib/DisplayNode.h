@@ -133,6 +133,9 @@ public:
     static void FormatColumnTitle(int column, std::span<char> buffer, int metric);
     // Whether the node table shows this node's cell of a column read-only.
     bool IsColumnReadOnly(int column, int fileType) const;
+    // Whether the column holds a water-quality value (41..52), which the water-quality file
+    // keeps rather than the model file.
+    static bool IsWaterQualityColumn(int column);
 
     // "%d, RS %.2f, x = %.3f km" (mi when metric is 0) of Number, RiverStation and Station.
     void FormatCaption(std::span<char> buffer, int metric) const;

@@ -69,12 +69,17 @@ void CDocument::SetModifiedFlag(BOOL modified)
     UpdateFrameTitles();
 }
 
+int CDocument::AskToSave(const std::string& names)
+{
+    std::string question = LoadString(AFX_IDP_ASK_TO_SAVE);
+    if (const std::size_t slot = question.find("%s"); slot != std::string::npos) question.replace(slot, 2, names);
+    return AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
+}
+
 BOOL CDocument::SaveModified()
 {
     if (!modified_) return TRUE;
-    std::string question = LoadString(AFX_IDP_ASK_TO_SAVE);
-    if (const std::size_t slot = question.find("%s"); slot != std::string::npos) question.replace(slot, 2, title_);
-    switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    switch (AskToSave(title_)) {
     case IDYES: return DoFileSave();
     case IDNO: return TRUE;
     default: return FALSE;

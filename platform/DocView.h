@@ -51,6 +51,9 @@ public:
     // the frames' captions.
     void SetModifiedFlag(BOOL modified = TRUE);
     BOOL IsModified() const { return modified_ ? TRUE : FALSE; }
+    // Whether the frames' captions mark the document as changed. Default: IsModified; a
+    // document that holds more than its own file overrides it.
+    virtual BOOL ShowsModified() const { return IsModified(); }
     // The save question before the document is replaced or closed: for a modified document
     // "Save changes to <title>?" with Yes (DoFileSave), No and Cancel. Returns TRUE when the
     // caller may go on (not modified, saved, or No); FALSE for Cancel or a save that failed,
@@ -85,9 +88,13 @@ public:
     CSingleDocTemplate* GetDocTemplate() const { return template_; }
     void SetDocTemplate(CSingleDocTemplate* tmpl) { template_ = tmpl; }
 
-private:
+protected:
+    // The save question "Save changes to <names>?" with Yes, No and Cancel; returns the answer.
+    static int AskToSave(const std::string& names);
+    // The frames' captions again, after a change that ShowsModified reports.
     void UpdateFrameTitles();
 
+private:
     std::filesystem::path pathName_;
     std::string title_;
     std::vector<CView*> views_;

@@ -420,9 +420,9 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle)
 {
     if (!GetWidget()) return;
     CDocument* document = GetActiveDocument();
-    const std::string caption = document && addToTitle
-                                    ? std::string(document->IsModified() ? ModifiedMark : "") + document->GetTitle() + " - " + m_strTitle
-                                    : m_strTitle;
+    const std::string caption = document && addToTitle ? std::string(document->ShowsModified() ? ModifiedMark : "") +
+                                                             document->GetTitle() + " - " + m_strTitle
+                                                       : m_strTitle;
     GetWidget()->setWindowTitle(Cp1252ToQString(caption));
 }
 

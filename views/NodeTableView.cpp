@@ -360,6 +360,8 @@ void CNodeTableView::AcceptChanges()
     CVasquilDoc* doc = GetDocument();
     if (!RowsCurrent() || doc->IsRunning()) return;
     ModelState& state = *doc->State;
+    // What the accepted edits changed: the model file's values, the water-quality file's, or both.
+    bool modelChanged = false, qualityChanged = false;
     for (int row = 1; row < Grid.RowCount(); ++row) {
         VQXDisplayNode* node = RowNodes[std::size_t(row)];
         // The node's values before the row's edits, column id and exact text, for a refusal.
@@ -380,7 +382,10 @@ void CNodeTableView::AcceptChanges()
             // The engine kept its values: the node gets its own back, the latest edit first.
             for (auto it = previous.rbegin(); it != previous.rend(); ++it) node->SetColumnValue(it->first, it->second);
             ShowWriteFailure(result, node->Number);
+            continue;
         }
+        for (const auto& [id, text] : previous)
+            (VQXDisplayNode::IsWaterQualityColumn(id) ? qualityChanged : modelChanged) = true;
     }
     VQXDisplayLib::VQXDisplayModel& model = *doc->DisplayModel;
     model.CollectReachNumbers();
@@ -391,7 +396,8 @@ void CNodeTableView::AcceptChanges()
     doc->ProfileViewReset = 1;
     doc->NodeTableRebuild = 1;
     doc->NodeTableEdited = 0;
-    doc->SetModifiedFlag();
+    if (modelChanged) doc->SetModifiedFlag();
+    if (qualityChanged) doc->SetWaterQualityModified();
     BuildGrid();
     Grid.Invalidate();
 }

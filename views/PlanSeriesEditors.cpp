@@ -65,11 +65,13 @@ int DisplayUnits(const CVasquilDoc& doc)
 
 // Puts the dialog's series into the element's series (member, through its setter set) and the
 // engine (write), then, when it was applied, the run settings; a failed write keeps the
-// element's old series.
+// element's old series. A kept series marks the model as changed, or the water-quality data
+// for a water-quality series (which their file holds).
 template <class Write>
 bool WriteBack(CVasquilDoc& doc, VQXDisplayBoundaryElement& element, VQXTimeSeries VQXDisplayBoundaryElement::*member,
                void (VQXDisplayBoundaryElement::*set)(VQXTimeSeries), VQXTimeSeries series, BOOL applied, Write write)
 {
+    const bool waterQuality = member == &VQXDisplayBoundaryElement::WQSeries;
     VQXTimeSeries previous = element.*member;
     (element.*set)(std::move(series));
     const int result = write(*doc.State, &element);
@@ -79,7 +81,8 @@ bool WriteBack(CVasquilDoc& doc, VQXDisplayBoundaryElement& element, VQXTimeSeri
         return false;
     }
     if (applied) doc.State->PushRunSettings();
-    doc.SetModifiedFlag();
+    if (waterQuality) doc.SetWaterQualityModified();
+    else doc.SetModifiedFlag();
     return true;
 }
 

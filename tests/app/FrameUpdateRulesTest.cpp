@@ -3,9 +3,9 @@
 // stand-ins known by the class names the frame asks for; the document's state is set by the
 // test, as a loaded model with its run dialogs would give it.
 #include "AppTestSupport.h"
+#include "PlaceholderView.h"
 
 #include "app/MainFrm.h"
-#include "app/PlaceholderView.h"
 #include "app/VasquilDoc.h"
 #include "platform/Application.h"
 #include "platform/DocTemplate.h"

@@ -2,10 +2,10 @@
 // customising dialog), the question before it closes, and what it keeps from one run to the
 // next; the program runs headless with the hooks playing the user.
 #include "AppTestSupport.h"
+#include "PlaceholderView.h"
 
 #include "app/AboutDlg.h"
 #include "app/MainFrm.h"
-#include "app/PlaceholderView.h"
 #include "app/VasquilApp.h"
 #include "platform/DocTemplate.h"
 #include "platform/DocView.h"

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "PlaceholderView.h"
 #include "../engine/ModelFilesTestSupport.h"
 
 #include "app/MainFrm.h"
 #include "app/OutputOptionsDlg.h"
-#include "app/PlaceholderView.h"
 #include "app/RunSteadyDlg.h"
 #include "app/RunTransDlg.h"
 #include "app/VasquilApp.h"
@@ -113,13 +113,13 @@ protected:
     }
 
     // Opens a copy of a model (examples/ or tests/data/) in the tests' folder; the save
-    // question of a model the test changed before is answered No.
+    // question of a model (or water-quality data) the test changed before is answered No.
     bool Open(const std::filesystem::path& source, const std::string& name = "river.vqx")
     {
         model_ = folder_ / name;
         std::filesystem::copy_file(source, model_, std::filesystem::copy_options::overwrite_existing);
         std::optional<MessageBoxSink> dropChanges;
-        if (Doc() && Doc()->IsModified()) dropChanges.emplace().answers = {IDNO};
+        if (Doc() && Doc()->ShowsModified()) dropChanges.emplace().answers = {IDNO};
         QuietStdout quiet;
         return app_->OpenDocumentFile(model_) != nullptr;
     }

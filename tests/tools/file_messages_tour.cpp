@@ -1,12 +1,13 @@
 // Starts vasquil as a user would and saves the screen while the program's own file messages
-// are shown: the save question before New after a settings change, and the message of a
-// model that does not open. Run it on a display (a virtual one under xvfb-run).
+// are shown: the save question before New after a settings change, the message of a model
+// that does not open, and the save question naming the model and its water-quality file after
+// both changed. Run it on a display (a virtual one under xvfb-run).
 //
 //   file_messages_tour MODEL.vqx OUTPUT_FOLDER
 //
-// Works on a copy of MODEL.vqx in OUTPUT_FOLDER and writes OUTPUT_FOLDER/NN-name.png. The exit
-// status is 0 when both messages were shown with their texts and every picture saved shows
-// more than a blank screen.
+// Works on copies of MODEL.vqx and of the nutrient file beside it (the same name with ".nu") in
+// OUTPUT_FOLDER and writes OUTPUT_FOLDER/NN-name.png. The exit status is 0 when every message
+// was shown with its text and every picture saved shows more than a blank screen.
 #include "app/VasquilApp.h"
 #include "app/VasquilDoc.h"
 #include "platform/Dialog.h"
@@ -14,6 +15,7 @@
 #include "platform/TestHooks.h"
 #include "resources/GlobalSettingsDialog.h"
 #include "resources/ResourceIds.h"
+#include "resources/WQSettingsDialogs.h"
 #include "views/VasquilView.h"
 #include "ScreenTour.h"
 
@@ -62,6 +64,9 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(g_folder);
     const std::filesystem::path model = g_folder / "sample-river.vqx";
     std::filesystem::copy_file(argv[1], model, std::filesystem::copy_options::overwrite_existing);
+    const std::filesystem::path quality = g_folder / "sample-river.nu";
+    std::filesystem::copy_file(std::filesystem::path(argv[1]).replace_extension(".nu"), quality,
+                               std::filesystem::copy_options::overwrite_existing);
     const std::filesystem::path missing = g_folder / "missing" / "river.vqx";
 
     CVasquilApp app(&CVasquilView::Runtime);
@@ -95,11 +100,36 @@ int main(int argc, char** argv)
                         QMessageBox::Ok, &seen);
         Command(ID_FILE_OPEN);
     });
+    // Water-quality data loaded over the model, then the model's and their settings changed:
+    // the save question names both files.
+    stops.push_back([&] {
+        files.answers = {quality};
+        Command(ID_WQ_OPEN_DATA);
+    });
+    stops.push_back([&] {
+        dialogs.scripts.push_back([](CDialog& dialog) {
+            dialog.GetDlgItem(IDC_GS_UPWINDING)->SetWindowText("0.7");
+            Click(dialog, IDOK);
+        });
+        Command(ID_SIMULATION_GLOBAL_SETTINGS);
+    });
+    stops.push_back([&] {
+        dialogs.scripts.push_back([](CDialog& dialog) {
+            dialog.GetDlgItem(NutrientSettingsFields[1].id)->SetWindowText("4000");
+            Click(dialog, IDOK);
+        });
+        Command(ID_WQ_GLOBAL_SETTINGS);
+    });
+    stops.push_back([&] {
+        WhenTheBoxShows("save-question-both", "Save changes to sample-river.vqx and sample-river.nu?",
+                        QMessageBox::Cancel, &seen);
+        Command(ID_FILE_NEW);
+    });
     stops.push_back([&] {
         closing = std::make_unique<MessageBoxSink>();
         AfxGetMainWnd()->PostMessage(WM_CLOSE);
     });
-    const int expected = 2;
+    const int expected = 3;
 
     RunStopsInProgram(app, dialogs, stops, argv[0], nullptr);
     if (seen != expected) std::fprintf(stderr, "file_messages_tour: %d of %d messages as expected\n", seen, expected);

@@ -3,13 +3,17 @@
 // bar, and what the view does with windows too small, too deep or without extent.
 #include "PlanTestSupport.h"
 
+#include "../TestFolder.h"
+
 #include "platform/Frame.h"
 #include "platform/TestHooks.h"
 
 #include <QKeyEvent>
 #include <QTest>
 
+#include <functional>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -433,6 +437,52 @@ TEST_F(PlanViewTest, ThePointersWorldPointShowsInTheStatusBarWhileAModelIsLoaded
     char expected[96];
     std::snprintf(expected, sizeof expected, "x = %f, y = %f", x, y);
     EXPECT_EQ(status->GetPaneText(0), expected);
+}
+
+// The pointer's place belongs to the model it was read on: opening another model and making a
+// new one both leave the pane with its idle text.
+TEST_F(PlanViewTest, OpeningOrMakingAModelClearsThePointersPlaceFromTheStatusBar)
+{
+    CStatusBar* status = Frame()->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    const std::filesystem::path folder = FreshTestFolder("vasquil-plan-status");
+    const std::filesystem::path made = folder / "new.vqx";
+    const auto point = [this, status](QPoint at) {
+        QTest::mouseMove(Plan()->GetWidget(), at);
+        return status->GetPaneText(0);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"Open", [this] { ASSERT_TRUE(Open("ft1-metric.vqx")); }},
+        {"New",
+         [this, made] {
+             ModalDialogInterceptor dialogs;
+             dialogs.scripts.push_back([](CDialog& dialog) {
+                 static_cast<CButton*>(dialog.GetDlgItem(IDC_NEW_BROWSE))->Click();
+                 static_cast<CButton*>(dialog.GetDlgItem(IDOK))->Click();
+             });
+             FileDialogProvider files;
+             files.answers.push_back(made);
+             MessageBoxSink boxes;  // the save question of the model before: No
+             {
+                 views_test::QuietStdout quiet;
+                 Frame()->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+             }
+             ProcessEvents();
+             ASSERT_EQ(Doc()->GetPathName(), made);
+         }},
+    };
+    ASSERT_TRUE(Open("ft0-metric.vqx"));
+    for (const auto& [name, action] : actions) {
+        SCOPED_TRACE(name);
+        Tabs().SetActiveTab(CVasquilView::PlanTab);
+        ProcessEvents();
+        Paint();
+        point(QPoint(100, 80));
+        ASSERT_EQ(point(QPoint(120, 90)).rfind("x = ", 0), 0u);
+        action();
+        EXPECT_EQ(status->GetPaneText(0), "Ready");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(PlanViewTest, ZoomAndOptionsCommandsNeedAModel)

@@ -1,4 +1,5 @@
-// The frame's view until the tabbed main view takes its place: an empty light-grey client.
+// The view of the application tests' frames, in place of the program's tabbed main view (which
+// lives in views/, above the application): an empty light-grey client.
 #pragma once
 
 #include "platform/DocView.h"
