@@ -16,11 +16,13 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "datalib/HECRASMessages.h"
+#include "datalib/HECRASRanges.h"
 #include "engine/OutputTargets.h"
 
 namespace VQXHECRASDataLib {
@@ -54,6 +56,11 @@ constexpr long long ManningValues = 3;
 // An n table of exactly this many triplets holds the left overbank, the channel and the right
 // overbank, starting at the section's start and at the two banks.
 constexpr long long BankTripletCount = 3;
+// The largest file, in bytes: a block of fixed-width fields holds at most this many characters,
+// which bounds every count before it is multiplied.
+constexpr long long LargestFile = std::numeric_limits<long long>::max();
+// Lines are counted in an int.
+constexpr int MostLines = std::numeric_limits<int>::max();
 
 bool StartsWith(std::string_view text, std::string_view key)
 {
@@ -78,6 +85,10 @@ public:
     explicit GeometryLines(std::istream& in) : in_(in) {}
     bool Next()
     {
+        if (number_ == MostLines) {
+            tooMany_ = true;
+            return false;
+        }
         if (!std::getline(in_, line_))
             return false;
         ++number_;
@@ -89,11 +100,14 @@ public:
     int Number() const { return number_; }
     // True when reading stopped for another reason than the end of the file.
     bool Failed() const { return in_.bad(); }
+    // True when reading stopped at the last line that can be counted.
+    bool TooMany() const { return tooMany_; }
 
 private:
     std::istream& in_;
     std::string line_;
     int number_ = 0;
+    bool tooMany_ = false;
 };
 
 // How a number text reads: a finite double, or not.
@@ -159,6 +173,7 @@ std::string_view FirstNumberText(std::string_view text)
 // One part of a key line between commas: its trimmed text and its first number (0 without one).
 struct KeyPart {
     std::string_view Text;
+    std::string_view NumberText;  // the number as the line spells it; empty without one
     double Value = 0.0;
     bool HasNumber = false;
 };
@@ -173,6 +188,7 @@ struct PendingSection {
     std::vector<VQXPlanPoint> CutLine;
     bool HasPoints = false;
     int PointsLine = 0;
+    int CutLineLine = 0;
     std::vector<VQXSectionPoint> Points;
     bool HasManning = false;
     int ManningLine = 0;
@@ -235,8 +251,16 @@ private:
 
     // The parts of a key line after its key.
     bool KeyParts(std::string_view rest, std::vector<KeyPart>& parts);
-    // The count on a key line (its first number, 0 without one).
-    bool Count(std::string_view key, long long& count);
+    // The count on a key line (its first number, 0 without one) as it reads, with the count as
+    // the line spells it; refused when negative.
+    bool Count(std::string_view key, const char* what, double& count, std::string& text);
+    // The count of items of perItem fields of width characters as an integer; refused when the
+    // fields would not fit in the largest file, so count x perItem never overflows.
+    bool FileHolds(double value, const std::string& text, std::size_t width, long long perItem, const char* what,
+                   int keyLine, long long& count);
+    // False (the failure kept) when the model file may not hold the value of quantity q as it
+    // will be written.
+    bool InModelRange(Quantity q, double written, const char* what, int line);
     // Reads count values of fixed-width fields from the lines after the key line (at keyLine),
     // with the line of each value when lines is given.
     bool ReadFields(std::size_t width, long long count, long long perItem, const char* what, int keyLine,
@@ -270,6 +294,7 @@ bool GeometryParser::KeyParts(std::string_view rest, std::vector<KeyPart>& parts
         KeyPart part;
         part.Text = Trim(rest.substr(0, comma));
         const std::string_view number = FirstNumberText(part.Text);
+        part.NumberText = number;
         if (!number.empty()) {
             const NumberRead read = ReadWholeNumber(number, part.Value);
             if (read != NumberRead::Finite)
@@ -284,16 +309,33 @@ bool GeometryParser::KeyParts(std::string_view rest, std::vector<KeyPart>& parts
     }
 }
 
-bool GeometryParser::Count(std::string_view key, long long& count)
+bool GeometryParser::Count(std::string_view key, const char* what, double& count, std::string& text)
 {
     std::vector<KeyPart> parts;
     if (!KeyParts(lines_.Text().substr(key.size()), parts))
         return false;
-    const double value = parts.front().Value;
-    // Counts beyond any file's size read as the largest count (of either sign), which no file holds.
-    constexpr double Largest = 9e18;
-    count = static_cast<long long>(std::clamp(value, -Largest, Largest));
+    count = parts.front().Value;
+    text = parts.front().HasNumber ? std::string(parts.front().NumberText) : "0";
+    if (count < 0)
+        return Fail(ConversionFailure(ConversionBadCount, Station().c_str(), text.c_str(), what, lines_.Number()));
     return true;
+}
+
+bool GeometryParser::FileHolds(double value, const std::string& text, std::size_t width, long long perItem,
+                               const char* what, int keyLine, long long& count)
+{
+    const long long most = LargestFile / (static_cast<long long>(width) * perItem);
+    if (!(value <= static_cast<double>(most)))
+        return Fail(ConversionFailure(ConversionCountBeyondFile, Station().c_str(), text.c_str(), what, keyLine));
+    count = static_cast<long long>(value);
+    return true;
+}
+
+bool GeometryParser::InModelRange(Quantity q, double written, const char* what, int line)
+{
+    if (ModelHolds(q, written, data_.UnitSystem)) return true;
+    return Fail(ConversionFailure(ConversionValueOutOfRange, Station().c_str(), what,
+                                  ValueText(q, written, data_.UnitSystem).c_str(), line, RangeText(q).c_str()));
 }
 
 bool GeometryParser::ReadFields(std::size_t width, long long count, long long perItem, const char* what, int keyLine,
@@ -309,6 +351,7 @@ bool GeometryParser::ReadFields(std::size_t width, long long count, long long pe
     };
     while (static_cast<long long>(values.size()) < wanted) {
         if (!lines_.Next()) {
+            if (lines_.TooMany()) return Fail(ConversionFailure(ConversionTooManyLines, MostLines));
             if (lines_.Failed())
                 return Fail(ConversionFailure(ConversionReadFailed, lines_.Number()));
             return notHeld();
@@ -386,7 +429,10 @@ bool GeometryParser::StartRecord(std::string_view rest)
     const std::string riverStation(parts[1].Text);
     const int reach = CurrentReach();
     if (type != CrossSectionType) {
-        data_.Structures.push_back({static_cast<int>(type), riverStation, lines_.Number(), reach});
+        // Structure types are small numbers; one beyond the range of an int keeps its nearest end.
+        const double bounded = std::clamp(type, static_cast<double>(std::numeric_limits<int>::min()),
+                                          static_cast<double>(std::numeric_limits<int>::max()));
+        data_.Structures.push_back({static_cast<int>(bounded), riverStation, lines_.Number(), reach});
         return true;
     }
     section_ = PendingSection{};
@@ -401,35 +447,40 @@ bool GeometryParser::StartRecord(std::string_view rest)
 
 bool GeometryParser::ReadCutLine()
 {
+    constexpr const char* What = "cut-line points";
     const int keyLine = lines_.Number();
+    double value = 0;
+    std::string text;
     long long count = 0;
-    if (!Count(CutLineKey, count))
+    if (!Count(CutLineKey, What, value, text) ||
+        !FileHolds(value, text, CutLineFieldWidth, CutLineValues, What, keyLine, count))
         return false;
-    if (count < 0)
-        return Fail(ConversionFailure(ConversionBadCount, Station().c_str(), count, "cut-line points", keyLine));
     std::vector<double> values;
-    if (count > 0 && !ReadFields(CutLineFieldWidth, count, CutLineValues, "cut-line points", keyLine, values, nullptr))
+    std::vector<int> valueLines;
+    if (count > 0 && !ReadFields(CutLineFieldWidth, count, CutLineValues, What, keyLine, values, &valueLines))
         return false;
     section_.CutLine.clear();
     for (std::size_t k = 0; k + 1 < values.size(); k += 2)
         section_.CutLine.push_back({values[k], values[k + 1]});
+    section_.CutLineLine = valueLines.empty() ? 0 : valueLines.front();
     return true;
 }
 
 bool GeometryParser::ReadPoints()
 {
+    constexpr const char* What = "station/elevation points";
     const int keyLine = lines_.Number();
+    double value = 0;
+    std::string text;
     long long count = 0;
-    if (!Count(PointsKey, count))
-        return false;
-    if (count < 0)
-        return Fail(ConversionFailure(ConversionBadCount, Station().c_str(), count, "station/elevation points", keyLine));
-    if (count > SectionMaxPoints)
-        return Fail(ConversionFailure(ConversionTooManyPoints, Station().c_str(), count, keyLine, SectionMaxPoints));
+    if (!Count(PointsKey, What, value, text)) return false;
+    if (!(value <= SectionMaxPoints))
+        return Fail(
+            ConversionFailure(ConversionTooManyPoints, Station().c_str(), text.c_str(), keyLine, SectionMaxPoints));
+    if (!FileHolds(value, text, SectionFieldWidth, PointValues, What, keyLine, count)) return false;
     std::vector<double> values;
     std::vector<int> valueLines;
-    if (!ReadFields(SectionFieldWidth, count, PointValues, "station/elevation points", keyLine, values, &valueLines))
-        return false;
+    if (!ReadFields(SectionFieldWidth, count, PointValues, What, keyLine, values, &valueLines)) return false;
     section_.HasPoints = true;
     section_.PointsLine = keyLine;
     section_.Points.clear();
@@ -437,6 +488,10 @@ bool GeometryParser::ReadPoints()
         if (!section_.Points.empty() && values[k] < section_.Points.back().Station)
             return Fail(ConversionFailure(ConversionStationsGoBack, Station().c_str(), values[k], valueLines[k],
                                           section_.Points.back().Station));
+        // Each point as the model file will hold it.
+        if (!InModelRange(AsLength, WrittenDefault(values[k]), "station", valueLines[k]) ||
+            !InModelRange(AsLength, WrittenDefault(values[k + 1]), "elevation", valueLines[k + 1]))
+            return false;
         section_.Points.push_back({values[k], values[k + 1]});
     }
     return true;
@@ -444,16 +499,17 @@ bool GeometryParser::ReadPoints()
 
 bool GeometryParser::ReadManning()
 {
+    constexpr const char* What = "Manning's n values";
     const int keyLine = lines_.Number();
+    double value = 0;
+    std::string text;
     long long count = 0;
-    if (!Count(ManningKey, count))
+    if (!Count(ManningKey, What, value, text) ||
+        !FileHolds(value, text, SectionFieldWidth, ManningValues, What, keyLine, count))
         return false;
-    if (count < 0)
-        return Fail(ConversionFailure(ConversionBadCount, Station().c_str(), count, "Manning's n values", keyLine));
     std::vector<double> values;
     std::vector<int> valueLines;
-    if (!ReadFields(SectionFieldWidth, count, ManningValues, "Manning's n values", keyLine, values, &valueLines))
-        return false;
+    if (!ReadFields(SectionFieldWidth, count, ManningValues, What, keyLine, values, &valueLines)) return false;
     section_.HasManning = true;
     section_.ManningLine = keyLine;
     section_.ManningStations.clear();
@@ -467,6 +523,8 @@ bool GeometryParser::ReadManning()
                                           section_.ManningStations.back()));
         if (!(n > 0))
             return Fail(ConversionFailure(ConversionRoughnessNotPositive, Station().c_str(), n, valueLines[k + 1]));
+        // The n of a subsection is a mean of these: in range when each of them is.
+        if (!InModelRange(AsRoughness, n, "Manning's n", valueLines[k + 1])) return false;
         section_.ManningStations.push_back(station);
         section_.ManningValuesRead.push_back(n);
         section_.ManningValueLines.push_back(valueLines[k]);
@@ -532,7 +590,7 @@ bool GeometryParser::FinishSection()
         s.Points.insert(after, {bank, elevation});
     }
     if (s.Points.size() > static_cast<std::size_t>(SectionMaxPoints))
-        return Fail(ConversionFailure(ConversionTooManyPoints, station.c_str(), static_cast<long long>(s.Points.size()),
+        return Fail(ConversionFailure(ConversionTooManyPoints, station.c_str(), std::to_string(s.Points.size()).c_str(),
                                       s.PointsLine, SectionMaxPoints));
 
     const int reach = CurrentReach();
@@ -545,6 +603,7 @@ bool GeometryParser::FinishSection()
     node->RiverStation = s.RiverStationValue;
     node->RiverStationText = s.RiverStation;
     node->SourceLine = s.Line;
+    node->CutLineLine = s.CutLineLine;
     node->LeftReachLength = s.Lengths[0];
     node->ChannelReachLength = s.Lengths[1];
     node->RightReachLength = s.Lengths[2];
@@ -597,6 +656,7 @@ VQXConversionResult GeometryParser::Run()
                 return failure_;
         }
     }
+    if (lines_.TooMany()) return ConversionFailure(ConversionTooManyLines, MostLines);
     if (lines_.Failed())
         return ConversionFailure(ConversionReadFailed, lines_.Number());
     if (!FinishSection())

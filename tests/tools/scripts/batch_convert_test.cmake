@@ -76,6 +76,13 @@ elseif(CASE STREQUAL "bad_command_lines")
   expect_failure(2 "unexpected argument 'x.vqx'" convert "${GEOMETRY}" m.vqx x.vqx --depth 1 --discharge 5)
   expect_failure(2 "option --reach needs a river and a reach name" convert "${GEOMETRY}" m.vqx --depth 1 --discharge 5 --reach Bow)
   expect_failure(2 "unknown option '--fast'" convert "${GEOMETRY}" m.vqx --depth 1 --discharge 5 --fast)
+  # Depths and discharges a model may not hold, in the units chosen wherever they stand.
+  expect_failure(2 "option --depth: the initial depth 1e\\+12 m is out of range \\(length from -1e\\+09 to 1e\\+09 m\\)"
+    convert "${GEOMETRY}" m.vqx --depth 1e12 --discharge 5)
+  expect_failure(2 "option --discharge: the initial discharge 1e\\+12 cms is out of range \\(discharge from -1e\\+09 to 1e\\+09 m3/s\\)"
+    convert "${GEOMETRY}" m.vqx --depth 1 --discharge 1e12)
+  expect_failure(2 "option --depth: the initial depth 3300000000 ft is out of range"
+    convert "${GEOMETRY}" m.vqx --depth 3.3e9 --discharge 5 --imperial)
   if(EXISTS "${WORK}/m.vqx")
     message(FATAL_ERROR "a refused command line wrote a model")
   endif()
