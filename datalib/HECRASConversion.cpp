@@ -1,5 +1,6 @@
 #include "datalib/HECRASConversion.h"
 
+#include <utility>
 #include <vector>
 
 #include "datalib/HECRASMessages.h"
@@ -31,6 +32,14 @@ void Configure(VQXHECRASDataSet& data, const VQXConversionRequest& request)
 }
 
 }  // namespace
+
+VQXConversionResult ListHECRASReaches(const std::filesystem::path& geometry, std::vector<VQXHECRASReach>& reaches)
+{
+    VQXHECRASDataSet data;
+    VQXConversionResult listed = VQXHECRASConverter(data).ListReaches(geometry);
+    reaches = listed.Ok() ? std::move(data.Reaches) : std::vector<VQXHECRASReach>{};
+    return listed;
+}
 
 VQXConversionResult CheckConversionSettings(const VQXConversionRequest& request)
 {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "datalib/HECRASData.h"
 
@@ -22,6 +23,11 @@ struct VQXConversionRequest {
     // test stops the conversion there); may be empty.
     std::function<void()> WhenHeld;
 };
+
+// Lists the reaches of the geometry file in file order, each with its count of cross sections,
+// for a choice of the reach to convert. Returns the failure when the file cannot be read;
+// reaches then holds nothing.
+VQXConversionResult ListHECRASReaches(const std::filesystem::path& geometry, std::vector<VQXHECRASReach>& reaches);
 
 // Checks the request's depth and discharge as ConvertHECRASGeometry does (VQXHECRASDataSet::
 // CheckSettings under the request's unit system): the depth above 0, both in the model

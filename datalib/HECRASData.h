@@ -111,12 +111,18 @@ struct VQXHECRASReach {
     std::string River;  // names without their padding
     std::string Reach;
     int Line = 0;       // of its "River Reach=" line; 0 for the reach without names
-    int SectionCount = 0;
+    int SectionCount = 0;  // its cross-section records, faulty ones included
 
     // "RIVER,REACH", as the reach is chosen by name.
     std::string Name() const;
     // How messages name it: the name in double quotes, or "(unnamed)".
     std::string Label() const;
+};
+
+// A cross section of a reach that is not converted, left out for a fault.
+struct VQXHECRASFaultySection {
+    int Reach = 0;       // position in the data set's Reaches
+    std::string Reason;  // names the river station and the line, as a refusal would
 };
 
 // A structure record (a bridge, culvert, weir ...), which the conversion leaves out.
@@ -148,6 +154,8 @@ public:
     int ConvertedReach = -1;  // position in Reaches of the reach whose nodes NodeVector holds
     std::vector<VQXHECRASStructure> Structures;
     std::vector<VQXHECRASJunction> Junctions;
+    // The faulty cross sections of the reaches that are not converted, in file order.
+    std::vector<VQXHECRASFaultySection> LeftOutSections;
     // Set by PrepareNodes: true when some cross section had no cut line, so every node was put
     // on a straight line.
     bool StraightLine = false;
@@ -183,7 +191,8 @@ public:
     VQXConversionResult WriteConvertedModel(const std::filesystem::path& path, const VQXStartDate& start);
 
     // What a successful conversion converted and left out: the reach and its nodes, each other
-    // reach and each junction, each structure of the reach, and where the positions came from.
+    // reach with its faulty cross sections, each junction, each structure of the reach, and
+    // where the positions came from.
     std::vector<std::string> ConversionNotes() const;
 };
 
@@ -195,15 +204,22 @@ public:
     // Reads the geometry text: the reaches, junctions and structures into the data set's lists,
     // and one VQXHECRASNode per cross section of the chosen reach into NodeVector, numbered 1,
     // 2, 3 ... in file order. Lines end in LF or CR LF. Every cross section of the file is read
-    // and checked. Refused: a count of points or values the lines do not hold (or that no file
-    // can hold), more than 1000 points, stations going back, a number that is not finite, a
-    // point or a Manning's n that a model file may not hold (engine/ModelRanges.h, under the
-    // data set's unit system), a cross section without points, Manning's n or banks, a reach
-    // that is not in the file, a reach of fewer than two cross sections, and a file of more
+    // and checked; a fault of a cross section of the chosen reach refuses the file: a count of
+    // points or values the lines do not hold (or that no file can hold), more than 1000
+    // points, stations going back, a number that is not finite, a point or a Manning's n that
+    // a model file may not hold (engine/ModelRanges.h, under the data set's unit system), a
+    // cross section without points, Manning's n or banks. A faulty cross section of another
+    // reach is left out (LeftOutSections) and the reading goes on. Also refused: a reach that
+    // is not in the file, a chosen reach of fewer than two cross sections, and a file of more
     // lines than an int counts.
     VQXConversionResult ParseGeometry(std::istream& input);
     // The same over the file at path, which must be a regular file.
     VQXConversionResult ParseGeometry(const std::filesystem::path& path);
+    // Reads the geometry text for its reaches, junctions and structures only: no reach is
+    // chosen, NodeVector stays empty, and a faulty cross section is left out wherever it
+    // stands. Refused only when the file cannot be read.
+    VQXConversionResult ListReaches(std::istream& input);
+    VQXConversionResult ListReaches(const std::filesystem::path& path);
 
     // The model file's header, node rows, and element and boundary-element sections, written to
     // the stream in the C locale with the stream's own state left as it was.

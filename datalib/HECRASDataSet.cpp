@@ -233,6 +233,10 @@ std::vector<std::string> VQXHECRASDataSet::ConversionNotes() const
         notes.push_back("Left out: reach " + Reaches[r].Label() + " with " +
                         Count(static_cast<std::size_t>(Reaches[r].SectionCount), "cross section", "cross sections") +
                         ".");
+        for (const VQXHECRASFaultySection& f : LeftOutSections)
+            if (f.Reach == static_cast<int>(r))
+                notes.push_back("Left out: a faulty cross section of reach " + Reaches[r].Label() + ": " + f.Reason +
+                                ".");
     }
     for (const VQXHECRASJunction& j : Junctions) {
         text = "Left out: junction \"" + j.Name + "\" (line ";

@@ -459,6 +459,122 @@ TEST(HECRASParse, TheReachIsChosenByName)
                              "\"Elbow Creek,Lower\"");
 }
 
+// A fault in a cross section of a reach that is not converted leaves that section out, with its
+// reason, and the chosen reach converts; the same fault in the chosen reach refuses the file.
+// A block cut short by the next record, reach or junction line gives that line back.
+TEST(HECRASParse, AFaultySectionOfAnotherReachIsLeftOut)
+{
+    Section a;
+    Section b;
+    b.rs = "5.1";
+    struct Case {
+        const char* name;
+        std::string faulty;  // the text of the faulty section (its record on line 4 of the reach)
+        const char* reason;
+    };
+    Section onePoint = a;
+    onePoint.points = {"0", "100"};
+    Section noN = a;
+    noN.manningKey.clear();
+    Section text = a;
+    text.points[3] = "abc";
+    Section far = a;
+    far.points[3] = "3e9";
+    Section manyCut = a;
+    manyCut.cut = {"0", "0", "0", "1"};
+    const std::string cutShort = "Type RM Length L Ch R = 1 ,5.3     ,200,210,220\n#Sta/Elev= 9 \n" +
+                                 Fields(8, 10, {"0", "106", "250", "100.5", "500", "106"});
+    const Case cases[] = {
+        {"one point", onePoint.Text(), "has only one station/elevation point; it needs two or more"},
+        {"no n values", noN.Text(), "gives no Manning's n values"},
+        {"text in a field", text.Text(),
+         "holds 'abc' where a number of the cross section at river station 5.3 belongs"},
+        {"an elevation a model may not hold", far.Text(), "the elevation 3000000000 m on line"},
+        {"a block cut short by the next line", cutShort, "announces 9 station/elevation points on line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The chosen reach last, right after the faulty section.
+        const std::string file = Header() + Reach("Bow", "Upper") + b.Text() + c.faulty + Reach("Bow", "Tail") +
+                                 a.Text() + b.Text() + "Junct Name=Forks\n";
+        VQXHECRASDataSet data;
+        data.ReachChoice = "Bow,Tail";
+        data.InitialDepth = 1;
+        const VQXConversionResult result = Parse(data, file);
+        ASSERT_TRUE(result.Ok()) << result.Reason;
+        ASSERT_EQ(data.Reaches.size(), 2u);
+        EXPECT_EQ(data.Reaches[0].SectionCount, 2);
+        EXPECT_EQ(data.Reaches[1].SectionCount, 2);
+        EXPECT_EQ(data.NodeVector.size(), 2u);
+        EXPECT_EQ(data.Junctions.size(), 1u);
+        ASSERT_EQ(data.LeftOutSections.size(), 1u);
+        EXPECT_EQ(data.LeftOutSections[0].Reach, 0);
+        EXPECT_NE(data.LeftOutSections[0].Reason.find("river station 5.3"), std::string::npos)
+            << data.LeftOutSections[0].Reason;
+        EXPECT_NE(data.LeftOutSections[0].Reason.find(c.reason), std::string::npos) << data.LeftOutSections[0].Reason;
+        ASSERT_TRUE(data.PrepareNodes().Ok());
+        const std::vector<std::string> notes = data.ConversionNotes();
+        ASSERT_GE(notes.size(), 3u);
+        EXPECT_EQ(notes[1], "Left out: reach \"Bow,Upper\" with 2 cross sections.");
+        EXPECT_EQ(notes[2],
+                  "Left out: a faulty cross section of reach \"Bow,Upper\": " + data.LeftOutSections[0].Reason + ".");
+
+        // The faulty reach chosen: refused with the same reason.
+        VQXHECRASDataSet upper;
+        upper.ReachChoice = "Bow,Upper";
+        const VQXConversionResult refused = Parse(upper, file);
+        EXPECT_FALSE(refused.Ok());
+        EXPECT_EQ(refused.Reason, data.LeftOutSections[0].Reason);
+        EXPECT_TRUE(upper.NodeVector.empty());
+    }
+}
+
+// The file of two reaches whose second holds a section of one point: the first converts and
+// says what it left out, the second is refused naming that section; the list of the reaches
+// counts every cross section.
+TEST(HECRASConversion, TheReachWithAFaultySectionIsLeftOutOrRefused)
+{
+    Folder folder;
+    VQXConversionRequest request;
+    request.GeometryPath = Data("hecras-two-reaches.g01");
+    request.ModelPath = folder / "upper.vqx";
+    request.InitialDepth = 1;
+    request.InitialDischarge = 5;
+    request.StartDate = FixtureDate;
+    const VQXConversionResult upper = ConvertHECRASGeometry(request);
+    ASSERT_TRUE(upper.Ok()) << upper.Reason;
+    const std::vector<std::string> expected = {
+        "Reach \"Mill Brook,Upper\": 3 cross sections converted into nodes 1 to 3.",
+        "Left out: reach \"Mill Brook,Lower\" with 3 cross sections.",
+        "Left out: a faulty cross section of reach \"Mill Brook,Lower\": the cross section at river station 0.3 "
+        "(line 60) has only one station/elevation point; it needs two or more.",
+        "Left out: junction \"Mill Forks\" (line 79).",
+        "The nodes lie at the first points of the cross sections' cut lines.",
+    };
+    EXPECT_EQ(upper.Notes, expected);
+    EXPECT_EQ(modelfiles_test::LoadModelFileQuietly(request.ModelPath), 0) << ModelReaderRefusal();
+    ReleaseModel();
+
+    request.ModelPath = folder / "lower.vqx";
+    request.Reach = "Mill Brook,Lower";
+    const VQXConversionResult lower = ConvertHECRASGeometry(request);
+    EXPECT_EQ(lower.Code, ConversionTooFewPoints);
+    EXPECT_EQ(lower.Reason, "the cross section at river station 0.3 (line 60) has only one station/elevation point; it "
+                            "needs two or more");
+    EXPECT_FALSE(std::filesystem::exists(request.ModelPath));
+
+    std::vector<VQXHECRASReach> reaches;
+    ASSERT_TRUE(ListHECRASReaches(request.GeometryPath, reaches).Ok());
+    ASSERT_EQ(reaches.size(), 2u);
+    EXPECT_EQ(reaches[0].Name(), "Mill Brook,Upper");
+    EXPECT_EQ(reaches[0].SectionCount, 3);
+    EXPECT_EQ(reaches[1].Name(), "Mill Brook,Lower");
+    EXPECT_EQ(reaches[1].SectionCount, 3);
+    const VQXConversionResult missing = ListHECRASReaches(folder / "missing.g01", reaches);
+    EXPECT_EQ(missing.Code, ConversionCannotOpen);
+    EXPECT_TRUE(reaches.empty());
+}
+
 // Stations, positions, inverts and the initial state of the prepared nodes, and the property
 // table each section gets.
 TEST(HECRASPrepare, NodesGetStationsPositionsAndTheInitialWaterSurface)
