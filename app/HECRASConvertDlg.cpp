@@ -1,6 +1,8 @@
 #include "app/HECRASConvertDlg.h"
 
 #include "app/BrowseFile.h"
+#include "app/MessageText.h"
+#include "datalib/HECRASConversion.h"
 #include "platform/Application.h"
 #include "platform/DataExchange.h"
 #include "resources/HECRASConvertDialog.h"
@@ -15,6 +17,10 @@ constexpr const char* GeometryFilter = "Geometry files (*.g*)|*.g*|All Files|*.*
 constexpr const char* NoGeometryText = "Please select a HEC-RAS geometry file.";
 constexpr const char* NoOutputText = "Please select a name and location for the new Vasquil file.";
 constexpr const char* DepthText = "The initial depth must be greater than 0.";
+
+// An entry of the list of reaches: the reach's name and its count of cross sections.
+constexpr const char* ReachEntryText = "%s: %d cross section%s";
+constexpr const char* UnnamedReachText = "(unnamed)";
 
 // The unit choices of the radio group and the texts beside the depth and the discharge.
 constexpr int ImperialChoice = 0;
@@ -44,6 +50,7 @@ void CHECRASConvertDlg::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_HECRAS_GEOMETRY_PATH, GeometryPath);
     DDX_Text(pDX, IDC_HECRAS_OUTPUT_PATH, OutputPath);
+    DDX_CBIndex(pDX, IDC_HECRAS_REACH, ReachIndex);
     DDX_Radio(pDX, IDC_HECRAS_IMPERIAL, UnitChoice);
     DDX_Text(pDX, IDC_HECRAS_LENGTH_UNIT, LengthUnit);
     DDX_Text(pDX, IDC_HECRAS_DISCHARGE_UNIT, DischargeUnit);
@@ -51,11 +58,39 @@ void CHECRASConvertDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_HECRAS_DISCHARGE, InitialDischarge);
 }
 
+BOOL CHECRASConvertDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ListReaches();
+    return TRUE;
+}
+
 void CHECRASConvertDlg::OnBrowseGeometryFile()
 {
     if (!UpdateData(TRUE)) return;
-    BrowseOpenFile(AfxGetMainWnd(), nullptr, GeometryFilter, GeometryExtension, GeometryPath);
+    if (BrowseOpenFile(AfxGetMainWnd(), nullptr, GeometryFilter, GeometryExtension, GeometryPath)) ListReaches();
     UpdateData(FALSE);
+}
+
+void CHECRASConvertDlg::ListReaches()
+{
+    auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_HECRAS_REACH));
+    std::vector<VQXHECRASDataLib::VQXHECRASReach> reaches;
+    if (!GeometryPath.empty()) VQXHECRASDataLib::ListHECRASReaches(GeometryPath, reaches);
+    ReachNames.clear();
+    if (list) list->ResetContent();
+    for (const VQXHECRASDataLib::VQXHECRASReach& r : reaches) {
+        ReachNames.push_back(r.Name());
+        const bool unnamed = r.River.empty() && r.Reach.empty();
+        if (list)
+            list->AddString(FormatText(ReachEntryText, unnamed ? UnnamedReachText : r.Name().c_str(), r.SectionCount,
+                                       r.SectionCount == 1 ? "" : "s"));
+    }
+    ReachIndex = ReachNames.empty() ? -1 : 0;
+    if (list) {
+        list->SetCurSel(ReachIndex);
+        list->EnableWindow(ReachNames.size() > 1);
+    }
 }
 
 void CHECRASConvertDlg::OnBrowseOutputFile()
@@ -107,5 +142,9 @@ void CHECRASConvertDlg::OnOK()
         if (CWnd* field = GetDlgItem(IDC_HECRAS_DEPTH)) field->SetFocus();
         return;
     }
+    // The first reach is the conversion's own choice, whatever its name.
+    Reach = ReachIndex > 0 && ReachIndex < static_cast<int>(ReachNames.size())
+                ? ReachNames[static_cast<std::size_t>(ReachIndex)]
+                : std::string();
     EndDialog(IDOK);
 }

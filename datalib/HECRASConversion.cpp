@@ -1,5 +1,6 @@
 #include "datalib/HECRASConversion.h"
 
+#include <utility>
 #include <vector>
 
 #include "datalib/HECRASMessages.h"
@@ -17,26 +18,57 @@ constexpr int ImperialUnits = 0;
 
 }  // namespace
 
-VQXConversionResult ConvertHECRASGeometry(const VQXConversionRequest& request, const VQXGoOnQuestion& goOn)
+namespace {
+
+// A data set with the request's settings.
+void Configure(VQXHECRASDataSet& data, const VQXConversionRequest& request)
 {
-    VQXHECRASDataSet data;
     data.UnitSystem = request.UnitSystem == ImperialUnits ? 0 : 1;
     data.DistanceFactor = data.UnitSystem == 1 ? MetricDistanceFactor : ImperialDistanceFactor;
     data.InitialDepth = request.InitialDepth;
     data.InitialDischarge = request.InitialDischarge;
     data.PropertyLevels = ConversionLevels;
     data.ReachChoice = request.Reach;
+}
+
+}  // namespace
+
+VQXConversionResult ListHECRASReaches(const std::filesystem::path& geometry, std::vector<VQXHECRASReach>& reaches)
+{
+    VQXHECRASDataSet data;
+    VQXConversionResult listed = VQXHECRASConverter(data).ListReaches(geometry);
+    reaches = listed.Ok() ? std::move(data.Reaches) : std::vector<VQXHECRASReach>{};
+    return listed;
+}
+
+VQXConversionResult CheckConversionSettings(const VQXConversionRequest& request)
+{
+    VQXHECRASDataSet data;
+    Configure(data, request);
+    return data.CheckSettings();
+}
+
+VQXConversionResult ConvertHECRASGeometry(const VQXConversionRequest& request, const VQXGoOnQuestion& goOn)
+{
+    VQXHECRASDataSet data;
+    Configure(data, request);
     if (VQXConversionResult check = data.CheckSettings(); !check.Ok())
         return check;
 
     VQXHECRASConverter converter(data);
     if (VQXConversionResult parsed = converter.ParseGeometry(request.GeometryPath); !parsed.Ok())
         return parsed;
-    // The model must not replace the file it is made from.
+    // The model must not replace the file it is made from, and is the conversion's alone until
+    // it is in place.
     const std::vector<OutputTarget> targets = {{"geometry file", request.GeometryPath, TargetRead},
                                                {"model file", request.ModelPath}};
     if (std::string message; CheckOutputTargets(targets, &message) != TargetOk)
         return ConversionFailure(ConversionTargetRefused, message.c_str());
+    OutputHold hold;
+    std::string held;
+    if (const int taken = hold.Take(targets, &held); taken != TargetOk)
+        return ConversionFailure(taken == TargetInUse ? ConversionTargetInUse : ConversionCannotWrite, held.c_str());
+    if (request.WhenHeld) request.WhenHeld();
     if (data.Reaches.size() > 1 && goOn && !goOn(data))
         return ConversionFailure(ConversionCancelled);
     if (VQXConversionResult prepared = data.PrepareNodes(); !prepared.Ok())

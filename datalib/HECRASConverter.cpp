@@ -16,11 +16,13 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
 
 #include "datalib/HECRASMessages.h"
+#include "datalib/HECRASRanges.h"
 #include "engine/OutputTargets.h"
 
 namespace VQXHECRASDataLib {
@@ -54,6 +56,11 @@ constexpr long long ManningValues = 3;
 // An n table of exactly this many triplets holds the left overbank, the channel and the right
 // overbank, starting at the section's start and at the two banks.
 constexpr long long BankTripletCount = 3;
+// The largest file, in bytes: a block of fixed-width fields holds at most this many characters,
+// which bounds every count before it is multiplied.
+constexpr long long LargestFile = std::numeric_limits<long long>::max();
+// Lines are counted in an int.
+constexpr int MostLines = std::numeric_limits<int>::max();
 
 bool StartsWith(std::string_view text, std::string_view key)
 {
@@ -78,6 +85,14 @@ public:
     explicit GeometryLines(std::istream& in) : in_(in) {}
     bool Next()
     {
+        if (again_) {
+            again_ = false;
+            return true;
+        }
+        if (number_ == MostLines) {
+            tooMany_ = true;
+            return false;
+        }
         if (!std::getline(in_, line_))
             return false;
         ++number_;
@@ -85,15 +100,21 @@ public:
             line_.pop_back();
         return true;
     }
+    // The line just read is given once more by the next Next().
+    void Again() { again_ = true; }
     std::string_view Text() const { return line_; }
     int Number() const { return number_; }
     // True when reading stopped for another reason than the end of the file.
     bool Failed() const { return in_.bad(); }
+    // True when reading stopped at the last line that can be counted.
+    bool TooMany() const { return tooMany_; }
 
 private:
     std::istream& in_;
     std::string line_;
     int number_ = 0;
+    bool tooMany_ = false;
+    bool again_ = false;
 };
 
 // How a number text reads: a finite double, or not.
@@ -159,6 +180,7 @@ std::string_view FirstNumberText(std::string_view text)
 // One part of a key line between commas: its trimmed text and its first number (0 without one).
 struct KeyPart {
     std::string_view Text;
+    std::string_view NumberText;  // the number as the line spells it; empty without one
     double Value = 0.0;
     bool HasNumber = false;
 };
@@ -166,6 +188,9 @@ struct KeyPart {
 // A cross section as it is read, before it becomes a node.
 struct PendingSection {
     bool Open = false;
+    int Reach = -1;          // position in the data set's Reaches
+    bool Converted = false;  // of the reach converted: a fault refuses the conversion
+    bool Faulty = false;     // a fault was found; the rest of the section is skipped
     int Line = 0;
     std::string RiverStation;
     double RiverStationValue = 0.0;
@@ -173,6 +198,7 @@ struct PendingSection {
     std::vector<VQXPlanPoint> CutLine;
     bool HasPoints = false;
     int PointsLine = 0;
+    int CutLineLine = 0;
     std::vector<VQXSectionPoint> Points;
     bool HasManning = false;
     int ManningLine = 0;
@@ -222,21 +248,39 @@ class GeometryParser {
 public:
     GeometryParser(VQXHECRASDataSet& data, std::istream& in) : data_(data), lines_(in) {}
 
-    VQXConversionResult Run();
+    // Reads the whole file. With listOnly no reach is converted: every reach is listed with its
+    // cross sections, and no fault of a section refuses the file.
+    VQXConversionResult Run(bool listOnly);
 
 private:
+    // A failure that ends the reading; returns false.
     bool Fail(VQXConversionResult failure)
     {
         if (failure_.Ok())
             failure_ = std::move(failure);
         return false;
     }
+    bool Failed() const { return !failure_.Ok(); }
+    // A fault of the section s: it refuses the conversion when the section belongs to the reach
+    // converted; otherwise the section is left out (the first fault kept as the reason) and the
+    // reading goes on. Returns false.
+    bool Fault(PendingSection& s, VQXConversionResult failure);
+    bool Fault(VQXConversionResult failure) { return Fault(section_, std::move(failure)); }
     std::string Station() const { return StationName(section_.RiverStation); }
 
-    // The parts of a key line after its key.
-    bool KeyParts(std::string_view rest, std::vector<KeyPart>& parts);
-    // The count on a key line (its first number, 0 without one).
-    bool Count(std::string_view key, long long& count);
+    // The parts of a key line after its key; the first number that is no finite double goes
+    // to bad (empty when there is none).
+    std::vector<KeyPart> KeyParts(std::string_view rest, std::string_view& bad) const;
+    // The count on a key line (its first number, 0 without one) as it reads, with the count as
+    // the line spells it; refused when negative.
+    bool Count(std::string_view key, const char* what, double& count, std::string& text);
+    // The count of items of perItem fields of width characters as an integer; refused when the
+    // fields would not fit in the largest file, so count x perItem never overflows.
+    bool FileHolds(double value, const std::string& text, std::size_t width, long long perItem, const char* what,
+                   int keyLine, long long& count);
+    // False (the failure kept) when the model file may not hold the value of quantity q as it
+    // will be written.
+    bool InModelRange(Quantity q, double written, const char* what, int line);
     // Reads count values of fixed-width fields from the lines after the key line (at keyLine),
     // with the line of each value when lines is given.
     bool ReadFields(std::size_t width, long long count, long long perItem, const char* what, int keyLine,
@@ -260,40 +304,69 @@ private:
     VQXConversionResult failure_;
     PendingSection section_;
     int reach_ = -1;
+    bool listOnly_ = false;
 };
 
-bool GeometryParser::KeyParts(std::string_view rest, std::vector<KeyPart>& parts)
+bool GeometryParser::Fault(PendingSection& s, VQXConversionResult failure)
 {
-    parts.clear();
+    if (s.Converted) return Fail(std::move(failure));
+    if (!s.Faulty) {
+        s.Faulty = true;
+        data_.LeftOutSections.push_back({s.Reach, std::move(failure.Reason)});
+    }
+    return false;
+}
+
+std::vector<KeyPart> GeometryParser::KeyParts(std::string_view rest, std::string_view& bad) const
+{
+    std::vector<KeyPart> parts;
+    bad = {};
     for (;;) {
         const std::size_t comma = rest.find(',');
         KeyPart part;
         part.Text = Trim(rest.substr(0, comma));
         const std::string_view number = FirstNumberText(part.Text);
+        part.NumberText = number;
         if (!number.empty()) {
-            const NumberRead read = ReadWholeNumber(number, part.Value);
-            if (read != NumberRead::Finite)
-                return Fail(ConversionFailure(ConversionNotFinite, lines_.Number(), std::string(number).c_str(),
-                                              Station().c_str()));
-            part.HasNumber = true;
+            if (ReadWholeNumber(number, part.Value) == NumberRead::Finite) part.HasNumber = true;
+            else if (bad.empty()) bad = number;
+            if (!part.HasNumber) part.Value = 0.0;
         }
         parts.push_back(part);
-        if (comma == std::string_view::npos)
-            return true;
+        if (comma == std::string_view::npos) return parts;
         rest.remove_prefix(comma + 1);
     }
 }
 
-bool GeometryParser::Count(std::string_view key, long long& count)
+bool GeometryParser::Count(std::string_view key, const char* what, double& count, std::string& text)
 {
-    std::vector<KeyPart> parts;
-    if (!KeyParts(lines_.Text().substr(key.size()), parts))
-        return false;
-    const double value = parts.front().Value;
-    // Counts beyond any file's size read as the largest count (of either sign), which no file holds.
-    constexpr double Largest = 9e18;
-    count = static_cast<long long>(std::clamp(value, -Largest, Largest));
+    std::string_view bad;
+    const std::vector<KeyPart> parts = KeyParts(lines_.Text().substr(key.size()), bad);
+    if (!bad.empty())
+        return Fault(
+            ConversionFailure(ConversionNotFinite, lines_.Number(), std::string(bad).c_str(), Station().c_str()));
+    count = parts.front().Value;
+    text = parts.front().HasNumber ? std::string(parts.front().NumberText) : "0";
+    if (count < 0)
+        return Fault(ConversionFailure(ConversionBadCount, Station().c_str(), text.c_str(), what, lines_.Number()));
     return true;
+}
+
+bool GeometryParser::FileHolds(double value, const std::string& text, std::size_t width, long long perItem,
+                               const char* what, int keyLine, long long& count)
+{
+    const long long most = LargestFile / (static_cast<long long>(width) * perItem);
+    if (!(value <= static_cast<double>(most)))
+        return Fault(ConversionFailure(ConversionCountBeyondFile, Station().c_str(), text.c_str(), what, keyLine));
+    count = static_cast<long long>(value);
+    return true;
+}
+
+bool GeometryParser::InModelRange(Quantity q, double written, const char* what, int line)
+{
+    if (ModelHolds(q, written, data_.UnitSystem)) return true;
+    return Fault(ConversionFailure(ConversionValueOutOfRange, Station().c_str(), what,
+                                   ValueText(q, written, data_.UnitSystem).c_str(), line, RangeText(q).c_str()));
 }
 
 bool GeometryParser::ReadFields(std::size_t width, long long count, long long perItem, const char* what, int keyLine,
@@ -304,11 +377,12 @@ bool GeometryParser::ReadFields(std::size_t width, long long count, long long pe
     if (lines)
         lines->clear();
     const auto notHeld = [&] {
-        return Fail(ConversionFailure(ConversionCountNotHeld, Station().c_str(), count, what, keyLine,
-                                      static_cast<long long>(values.size()) / perItem));
+        return Fault(ConversionFailure(ConversionCountNotHeld, Station().c_str(), count, what, keyLine,
+                                       static_cast<long long>(values.size()) / perItem));
     };
     while (static_cast<long long>(values.size()) < wanted) {
         if (!lines_.Next()) {
+            if (lines_.TooMany()) return Fail(ConversionFailure(ConversionTooManyLines, MostLines));
             if (lines_.Failed())
                 return Fail(ConversionFailure(ConversionReadFailed, lines_.Number()));
             return notHeld();
@@ -316,9 +390,12 @@ bool GeometryParser::ReadFields(std::size_t width, long long count, long long pe
         std::string_view text = lines_.Text();
         while (!text.empty() && IsBlank(text.back()))
             text.remove_suffix(1);
-        // A line that is not made of numbers ends the block: a record or key line, or a gap.
-        if (text.empty() || text.find('=') != std::string_view::npos)
+        // A line that is not made of numbers ends the block: a record or key line, or a gap,
+        // which is read again as such.
+        if (text.empty() || text.find('=') != std::string_view::npos) {
+            lines_.Again();
             return notHeld();
+        }
         for (std::size_t at = 0; at < text.size(); at += width) {
             const std::string_view field = text.substr(at, width);
             const std::string_view number = Trim(field);
@@ -326,15 +403,15 @@ bool GeometryParser::ReadFields(std::size_t width, long long count, long long pe
             if (!number.empty()) {
                 const NumberRead read = ReadWholeNumber(number, value);
                 if (read == NumberRead::NotANumber)
-                    return Fail(ConversionFailure(ConversionNotANumber, lines_.Number(), std::string(number).c_str(),
-                                                  Station().c_str()));
+                    return Fault(ConversionFailure(ConversionNotANumber, lines_.Number(), std::string(number).c_str(),
+                                                   Station().c_str()));
                 if (read == NumberRead::NotFinite)
-                    return Fail(ConversionFailure(ConversionNotFinite, lines_.Number(), std::string(number).c_str(),
-                                                  Station().c_str()));
+                    return Fault(ConversionFailure(ConversionNotFinite, lines_.Number(), std::string(number).c_str(),
+                                                   Station().c_str()));
             }
             if (static_cast<long long>(values.size()) == wanted)
-                return Fail(ConversionFailure(ConversionTooManyValues, Station().c_str(), count, what, keyLine,
-                                              lines_.Number()));
+                return Fault(ConversionFailure(ConversionTooManyValues, Station().c_str(), count, what, keyLine,
+                                               lines_.Number()));
             values.push_back(value);
             if (lines)
                 lines->push_back(lines_.Number());
@@ -356,7 +433,8 @@ int GeometryParser::CurrentReach()
 
 bool GeometryParser::IsChosen(const VQXHECRASReach& reach) const
 {
-    // The first reach of the file, or the one named.
+    // The first reach of the file, or the one named; none when the reaches are only listed.
+    if (listOnly_) return false;
     if (data_.ReachChoice.empty())
         return data_.Reaches.size() == 1;
     return reach.Name() == data_.ReachChoice;
@@ -378,65 +456,86 @@ void GeometryParser::StartReach(std::string_view rest)
 
 bool GeometryParser::StartRecord(std::string_view rest)
 {
-    std::vector<KeyPart> parts;
-    if (!KeyParts(rest, parts))
-        return false;
+    std::string_view bad;
+    std::vector<KeyPart> parts = KeyParts(rest, bad);
     parts.resize(std::max<std::size_t>(parts.size(), 5));
     const double type = parts[0].Value;
     const std::string riverStation(parts[1].Text);
     const int reach = CurrentReach();
-    if (type != CrossSectionType) {
-        data_.Structures.push_back({static_cast<int>(type), riverStation, lines_.Number(), reach});
+    const bool converted = reach == data_.ConvertedReach;
+    if (!parts[0].HasNumber || type != CrossSectionType) {
+        // A structure is left out; a number of it that is not finite refuses the reach converted.
+        if (!bad.empty() && converted)
+            return Fail(ConversionFailure(ConversionNotFinite, lines_.Number(), std::string(bad).c_str(),
+                                          StationName(riverStation).c_str()));
+        // Structure types are small numbers; one beyond the range of an int keeps its nearest end.
+        const double bounded = std::clamp(type, static_cast<double>(std::numeric_limits<int>::min()),
+                                          static_cast<double>(std::numeric_limits<int>::max()));
+        data_.Structures.push_back({static_cast<int>(bounded), riverStation, lines_.Number(), reach});
         return true;
     }
     section_ = PendingSection{};
     section_.Open = true;
+    section_.Reach = reach;
+    section_.Converted = converted;
     section_.Line = lines_.Number();
     section_.RiverStation = riverStation;
     section_.RiverStationValue = parts[1].Value;
     for (int k = 0; k < 3; ++k)
         section_.Lengths[k] = parts[static_cast<std::size_t>(k) + 2].Value;
+    if (!bad.empty())
+        return Fault(
+            ConversionFailure(ConversionNotFinite, lines_.Number(), std::string(bad).c_str(), Station().c_str()));
     return true;
 }
 
 bool GeometryParser::ReadCutLine()
 {
+    constexpr const char* What = "cut-line points";
     const int keyLine = lines_.Number();
+    double value = 0;
+    std::string text;
     long long count = 0;
-    if (!Count(CutLineKey, count))
+    if (!Count(CutLineKey, What, value, text) ||
+        !FileHolds(value, text, CutLineFieldWidth, CutLineValues, What, keyLine, count))
         return false;
-    if (count < 0)
-        return Fail(ConversionFailure(ConversionBadCount, Station().c_str(), count, "cut-line points", keyLine));
     std::vector<double> values;
-    if (count > 0 && !ReadFields(CutLineFieldWidth, count, CutLineValues, "cut-line points", keyLine, values, nullptr))
+    std::vector<int> valueLines;
+    if (count > 0 && !ReadFields(CutLineFieldWidth, count, CutLineValues, What, keyLine, values, &valueLines))
         return false;
     section_.CutLine.clear();
     for (std::size_t k = 0; k + 1 < values.size(); k += 2)
         section_.CutLine.push_back({values[k], values[k + 1]});
+    section_.CutLineLine = valueLines.empty() ? 0 : valueLines.front();
     return true;
 }
 
 bool GeometryParser::ReadPoints()
 {
+    constexpr const char* What = "station/elevation points";
     const int keyLine = lines_.Number();
+    double value = 0;
+    std::string text;
     long long count = 0;
-    if (!Count(PointsKey, count))
-        return false;
-    if (count < 0)
-        return Fail(ConversionFailure(ConversionBadCount, Station().c_str(), count, "station/elevation points", keyLine));
-    if (count > SectionMaxPoints)
-        return Fail(ConversionFailure(ConversionTooManyPoints, Station().c_str(), count, keyLine, SectionMaxPoints));
+    if (!Count(PointsKey, What, value, text)) return false;
+    if (!(value <= SectionMaxPoints))
+        return Fault(
+            ConversionFailure(ConversionTooManyPoints, Station().c_str(), text.c_str(), keyLine, SectionMaxPoints));
+    if (!FileHolds(value, text, SectionFieldWidth, PointValues, What, keyLine, count)) return false;
     std::vector<double> values;
     std::vector<int> valueLines;
-    if (!ReadFields(SectionFieldWidth, count, PointValues, "station/elevation points", keyLine, values, &valueLines))
-        return false;
+    if (!ReadFields(SectionFieldWidth, count, PointValues, What, keyLine, values, &valueLines)) return false;
     section_.HasPoints = true;
     section_.PointsLine = keyLine;
     section_.Points.clear();
     for (std::size_t k = 0; k + 1 < values.size(); k += 2) {
         if (!section_.Points.empty() && values[k] < section_.Points.back().Station)
-            return Fail(ConversionFailure(ConversionStationsGoBack, Station().c_str(), values[k], valueLines[k],
-                                          section_.Points.back().Station));
+            return Fault(ConversionFailure(ConversionStationsGoBack, Station().c_str(), values[k], valueLines[k],
+                                           section_.Points.back().Station));
+        // Each point as the model file will hold it.
+        if (!InModelRange(AsLength, WrittenDefault(values[k]), "station", valueLines[k]) ||
+            !InModelRange(AsLength, WrittenDefault(values[k + 1]), "elevation", valueLines[k + 1]))
+            return false;
         section_.Points.push_back({values[k], values[k + 1]});
     }
     return true;
@@ -444,16 +543,17 @@ bool GeometryParser::ReadPoints()
 
 bool GeometryParser::ReadManning()
 {
+    constexpr const char* What = "Manning's n values";
     const int keyLine = lines_.Number();
+    double value = 0;
+    std::string text;
     long long count = 0;
-    if (!Count(ManningKey, count))
+    if (!Count(ManningKey, What, value, text) ||
+        !FileHolds(value, text, SectionFieldWidth, ManningValues, What, keyLine, count))
         return false;
-    if (count < 0)
-        return Fail(ConversionFailure(ConversionBadCount, Station().c_str(), count, "Manning's n values", keyLine));
     std::vector<double> values;
     std::vector<int> valueLines;
-    if (!ReadFields(SectionFieldWidth, count, ManningValues, "Manning's n values", keyLine, values, &valueLines))
-        return false;
+    if (!ReadFields(SectionFieldWidth, count, ManningValues, What, keyLine, values, &valueLines)) return false;
     section_.HasManning = true;
     section_.ManningLine = keyLine;
     section_.ManningStations.clear();
@@ -463,10 +563,12 @@ bool GeometryParser::ReadManning()
         const double station = values[k];
         const double n = values[k + 1];
         if (!section_.ManningStations.empty() && station < section_.ManningStations.back())
-            return Fail(ConversionFailure(ConversionStationsGoBack, Station().c_str(), station, valueLines[k],
-                                          section_.ManningStations.back()));
+            return Fault(ConversionFailure(ConversionStationsGoBack, Station().c_str(), station, valueLines[k],
+                                           section_.ManningStations.back()));
         if (!(n > 0))
-            return Fail(ConversionFailure(ConversionRoughnessNotPositive, Station().c_str(), n, valueLines[k + 1]));
+            return Fault(ConversionFailure(ConversionRoughnessNotPositive, Station().c_str(), n, valueLines[k + 1]));
+        // The n of a subsection is a mean of these: in range when each of them is.
+        if (!InModelRange(AsRoughness, n, "Manning's n", valueLines[k + 1])) return false;
         section_.ManningStations.push_back(station);
         section_.ManningValuesRead.push_back(n);
         section_.ManningValueLines.push_back(valueLines[k]);
@@ -476,9 +578,11 @@ bool GeometryParser::ReadManning()
 
 bool GeometryParser::ReadBanks(std::string_view rest)
 {
-    std::vector<KeyPart> parts;
-    if (!KeyParts(rest, parts))
-        return false;
+    std::string_view bad;
+    std::vector<KeyPart> parts = KeyParts(rest, bad);
+    if (!bad.empty())
+        return Fault(
+            ConversionFailure(ConversionNotFinite, lines_.Number(), std::string(bad).c_str(), Station().c_str()));
     parts.resize(std::max<std::size_t>(parts.size(), 2));
     section_.HasBanks = parts[0].HasNumber && parts[1].HasNumber;
     section_.BankLine = lines_.Number();
@@ -493,20 +597,22 @@ bool GeometryParser::FinishSection()
         return true;
     PendingSection s = std::move(section_);
     section_ = PendingSection{};
+    // Every cross-section record counts, a faulty one too.
+    ++data_.Reaches[static_cast<std::size_t>(s.Reach)].SectionCount;
+    if (s.Faulty) return true;
     const std::string station = StationName(s.RiverStation);
     if (!s.HasPoints || s.Points.empty())
-        return Fail(ConversionFailure(ConversionNoPoints, station.c_str(), s.Line));
-    if (s.Points.size() < 2)
-        return Fail(ConversionFailure(ConversionTooFewPoints, station.c_str(), s.Line));
+        return Fault(s, ConversionFailure(ConversionNoPoints, station.c_str(), s.Line));
+    if (s.Points.size() < 2) return Fault(s, ConversionFailure(ConversionTooFewPoints, station.c_str(), s.Line));
     if (!s.HasManning || s.ManningStations.empty())
-        return Fail(ConversionFailure(ConversionNoRoughness, station.c_str(), s.Line));
+        return Fault(s, ConversionFailure(ConversionNoRoughness, station.c_str(), s.Line));
 
     // The banks: "Bank Sta=", else the second and third triplets of a three-value n table.
     double banks[2] = {s.Banks[0], s.Banks[1]};
     int bankLine = s.BankLine;
     if (!s.HasBanks) {
         if (static_cast<long long>(s.ManningStations.size()) != BankTripletCount)
-            return Fail(ConversionFailure(ConversionNoBanks, station.c_str(), s.Line));
+            return Fault(s, ConversionFailure(ConversionNoBanks, station.c_str(), s.Line));
         banks[0] = s.ManningStations[1];
         banks[1] = s.ManningStations[2];
         bankLine = s.ManningValueLines[1];
@@ -515,10 +621,10 @@ bool GeometryParser::FinishSection()
     const double last = s.Points.back().Station;
     for (int side = 0; side < 2; ++side)
         if (banks[side] < first || banks[side] > last)
-            return Fail(ConversionFailure(ConversionBankOutside, station.c_str(), side == 0 ? "left" : "right",
-                                          banks[side], bankLine, first, last));
+            return Fault(s, ConversionFailure(ConversionBankOutside, station.c_str(), side == 0 ? "left" : "right",
+                                              banks[side], bankLine, first, last));
     if (!(banks[0] < banks[1]))
-        return Fail(ConversionFailure(ConversionBanksReversed, station.c_str(), banks[0], bankLine, banks[1]));
+        return Fault(s, ConversionFailure(ConversionBanksReversed, station.c_str(), banks[0], bankLine, banks[1]));
 
     // A bank between two points gets a point of its own on the line between them.
     for (double bank : banks) {
@@ -532,19 +638,16 @@ bool GeometryParser::FinishSection()
         s.Points.insert(after, {bank, elevation});
     }
     if (s.Points.size() > static_cast<std::size_t>(SectionMaxPoints))
-        return Fail(ConversionFailure(ConversionTooManyPoints, station.c_str(), static_cast<long long>(s.Points.size()),
-                                      s.PointsLine, SectionMaxPoints));
-
-    const int reach = CurrentReach();
-    ++data_.Reaches[static_cast<std::size_t>(reach)].SectionCount;
-    if (reach != data_.ConvertedReach)
-        return true;
+        return Fault(s, ConversionFailure(ConversionTooManyPoints, station.c_str(),
+                                          std::to_string(s.Points.size()).c_str(), s.PointsLine, SectionMaxPoints));
+    if (!s.Converted) return true;
 
     auto node = std::make_unique<VQXHECRASNode>();
     node->Number = static_cast<int>(data_.NodeVector.size()) + 1;
     node->RiverStation = s.RiverStationValue;
     node->RiverStationText = s.RiverStation;
     node->SourceLine = s.Line;
+    node->CutLineLine = s.CutLineLine;
     node->LeftReachLength = s.Lengths[0];
     node->ChannelReachLength = s.Lengths[1];
     node->RightReachLength = s.Lengths[2];
@@ -560,47 +663,48 @@ bool GeometryParser::FinishSection()
     return true;
 }
 
-VQXConversionResult GeometryParser::Run()
+VQXConversionResult GeometryParser::Run(bool listOnly)
 {
+    listOnly_ = listOnly;
     data_.NodeVector.clear();
     data_.Reaches.clear();
     data_.Structures.clear();
     data_.Junctions.clear();
+    data_.LeftOutSections.clear();
     data_.ConvertedReach = -1;
 
+    // A step returns false after a failure, and after a fault of the section being read; only
+    // a failure ends the reading.
     while (lines_.Next()) {
         const std::string_view text = lines_.Text();
         if (StartsWith(text, ReachKey)) {
-            if (!FinishSection())
-                return failure_;
+            FinishSection();
             StartReach(text.substr(ReachKey.size()));
         } else if (StartsWith(text, JunctionKey)) {
-            if (!FinishSection())
-                return failure_;
+            FinishSection();
             data_.Junctions.push_back({std::string(Trim(text.substr(JunctionKey.size()))), lines_.Number()});
         } else if (StartsWith(text, SectionKey)) {
-            if (!FinishSection() || !StartRecord(text.substr(SectionKey.size())))
-                return failure_;
-        } else if (!section_.Open) {
+            FinishSection();
+            if (!Failed()) StartRecord(text.substr(SectionKey.size()));
+        } else if (!section_.Open || section_.Faulty) {
             continue;
         } else if (StartsWith(text, CutLineKey)) {
-            if (!ReadCutLine())
-                return failure_;
+            ReadCutLine();
         } else if (StartsWith(text, PointsKey)) {
-            if (!ReadPoints())
-                return failure_;
+            ReadPoints();
         } else if (StartsWith(text, ManningKey)) {
-            if (!ReadManning())
-                return failure_;
+            ReadManning();
         } else if (StartsWith(text, BankKey)) {
-            if (!ReadBanks(text.substr(BankKey.size())))
-                return failure_;
+            ReadBanks(text.substr(BankKey.size()));
         }
+        if (Failed()) return failure_;
     }
+    if (lines_.TooMany()) return ConversionFailure(ConversionTooManyLines, MostLines);
     if (lines_.Failed())
         return ConversionFailure(ConversionReadFailed, lines_.Number());
-    if (!FinishSection())
-        return failure_;
+    FinishSection();
+    if (Failed()) return failure_;
+    if (listOnly_) return {};
 
     int sections = 0;
     for (const VQXHECRASReach& r : data_.Reaches)
@@ -635,16 +739,26 @@ std::string VQXHECRASReach::Label() const
 VQXConversionResult VQXHECRASConverter::ParseGeometry(std::istream& input)
 {
     GeometryParser parser(Data, input);
-    VQXConversionResult result = parser.Run();
+    VQXConversionResult result = parser.Run(false);
     if (!result.Ok())
         Data.NodeVector.clear();
     return result;
 }
 
-VQXConversionResult VQXHECRASConverter::ParseGeometry(const std::filesystem::path& path)
+VQXConversionResult VQXHECRASConverter::ListReaches(std::istream& input)
 {
-    // Only a regular file is read (through any links): a folder reads as nothing and a FIFO
-    // would wait for a writer.
+    GeometryParser parser(Data, input);
+    VQXConversionResult result = parser.Run(true);
+    Data.NodeVector.clear();
+    return result;
+}
+
+namespace {
+
+// Opens the file at path for reading when it is a regular file (through any links): a folder
+// reads as nothing and a FIFO would wait for a writer.
+VQXConversionResult OpenGeometry(const std::filesystem::path& path, std::ifstream& in)
+{
     std::error_code ec;
     const std::filesystem::path target = std::filesystem::canonical(path, ec);
     if (ec)
@@ -653,11 +767,27 @@ VQXConversionResult VQXHECRASConverter::ParseGeometry(const std::filesystem::pat
                                                                             : ec.message().c_str());
     if (const char* kind = DescribeFileAt(target); std::strcmp(kind, "a regular file") != 0)
         return ConversionFailure(ConversionCannotOpen, path.string().c_str(), (std::string("it is ") + kind).c_str());
-    std::ifstream in(path, std::ios::binary);
+    in.open(path, std::ios::binary);
     if (!in) {
         const int cause = errno;
         return ConversionFailure(ConversionCannotOpen, path.string().c_str(), std::strerror(cause));
     }
+    return {};
+}
+
+}  // namespace
+
+VQXConversionResult VQXHECRASConverter::ListReaches(const std::filesystem::path& path)
+{
+    std::ifstream in;
+    if (VQXConversionResult opened = OpenGeometry(path, in); !opened.Ok()) return opened;
+    return ListReaches(in);
+}
+
+VQXConversionResult VQXHECRASConverter::ParseGeometry(const std::filesystem::path& path)
+{
+    std::ifstream in;
+    if (VQXConversionResult opened = OpenGeometry(path, in); !opened.Ok()) return opened;
     return ParseGeometry(in);
 }
 

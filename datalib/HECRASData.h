@@ -33,39 +33,47 @@ using VQXStartDate = std::array<int, 6>;
 enum VQXConversionCode {
     ConversionOk = 0,
     // The geometry file.
-    ConversionCannotOpen,          // the file cannot be opened (or is no regular file)
-    ConversionReadFailed,          // reading stopped before the end of the file
-    ConversionBadCount,            // a point or value count below 0
-    ConversionTooManyPoints,       // more points than a model's cross section holds
-    ConversionCountNotHeld,        // fewer values than the count announces
-    ConversionTooManyValues,       // more values than the count announces
-    ConversionNotANumber,          // a fixed-width field holds text
-    ConversionNotFinite,           // a number beyond the range of doubles
-    ConversionStationsGoBack,      // a station lies left of the one before it
-    ConversionNoPoints,            // a cross section without station/elevation points
-    ConversionTooFewPoints,        // a cross section of one point
-    ConversionNoRoughness,         // a cross section without Manning's n values
-    ConversionRoughnessNotPositive,  // a Manning's n not above 0
-    ConversionNoBanks,             // neither bank stations nor the three-value n table
-    ConversionBankOutside,         // a bank station beyond the section's points
-    ConversionBanksReversed,       // the left bank not left of the right bank
-    ConversionNoSections,          // the file holds no cross section
-    ConversionNoSuchReach,         // the reach asked for is not in the file
-    ConversionTooFewSections,      // the reach holds fewer than two cross sections
+    ConversionCannotOpen,              // the file cannot be opened (or is no regular file)
+    ConversionReadFailed,              // reading stopped before the end of the file
+    ConversionTooManyLines,            // more lines than are counted
+    ConversionBadCount,                // a point or value count below 0
+    ConversionCountBeyondFile,         // a count of more values than the largest file holds
+    ConversionTooManyPoints,           // more points than a model's cross section holds
+    ConversionCountNotHeld,            // fewer values than the count announces
+    ConversionTooManyValues,           // more values than the count announces
+    ConversionNotANumber,              // a fixed-width field holds text
+    ConversionNotFinite,               // a number beyond the range of doubles
+    ConversionValueOutOfRange,         // a number that a model file may not hold (a point, an n value)
+    ConversionStationsGoBack,          // a station lies left of the one before it
+    ConversionNoPoints,                // a cross section without station/elevation points
+    ConversionTooFewPoints,            // a cross section of one point
+    ConversionNoRoughness,             // a cross section without Manning's n values
+    ConversionRoughnessNotPositive,    // a Manning's n not above 0
+    ConversionNoBanks,                 // neither bank stations nor the three-value n table
+    ConversionBankOutside,             // a bank station beyond the section's points
+    ConversionBanksReversed,           // the left bank not left of the right bank
+    ConversionNoSections,              // the file holds no cross section
+    ConversionNoSuchReach,             // the reach asked for is not in the file
+    ConversionTooFewSections,          // the reach holds fewer than two cross sections
     ConversionReachLengthNotPositive,  // two consecutive nodes at the same station
+    ConversionNodeValueOutOfRange,     // a node value of the model that a model file may not hold
+    ConversionSectionTooLarge,         // a section whose flow area, width or perimeter a model may not hold
     // The settings.
-    ConversionDepthNotPositive,    // the initial depth is not above 0
-    ConversionDischargeNotFinite,  // the initial discharge is no finite number
-    ConversionBadLevels,           // the property-table level count is outside 2..300
-    ConversionBadDistanceFactor,   // length units per station unit not above 0
-    ConversionValueNotFinite,      // a value of the model file would not be finite
-    ConversionSectionRefused,      // a node's section gives no property table
+    ConversionDepthNotPositive,     // the initial depth is not above 0
+    ConversionDischargeNotFinite,   // the initial discharge is no finite number
+    ConversionDepthOutOfRange,      // the initial depth is beyond what a model file may hold
+    ConversionDischargeOutOfRange,  // the initial discharge is beyond what a model file may hold
+    ConversionBadLevels,            // the property-table level count is outside 2..300
+    ConversionBadDistanceFactor,    // length units per station unit not above 0
+    ConversionSectionRefused,       // a node's section gives no property table
     // The model file.
-    ConversionTargetRefused,       // the model cannot replace what stands at its path
-    ConversionCannotWrite,         // the model file could not be created, written or put in place
-    ConversionNotPrepared,         // writing asked before the nodes were prepared
+    ConversionTargetRefused,  // the model cannot replace what stands at its path
+    ConversionTargetInUse,    // another conversion or run holds the model's path
+    ConversionCannotWrite,    // the model file could not be created, written or put in place
+    ConversionNotPrepared,    // writing asked before the nodes were prepared
+    ConversionBadStartDate,   // a simulation start that is no date and time of day
     // The user.
-    ConversionCancelled,           // the user chose not to go on
+    ConversionCancelled,  // the user chose not to go on
 };
 
 struct VQXConversionResult {
@@ -90,10 +98,11 @@ public:
     double InitialStage = 0.0;
     double InitialDischarge = 0.0;
     std::vector<VQXPlanPoint> CutLine;  // the cross-section cut line in plan
-    // Where the node came from, for messages: the river station as the file spells it and the
-    // line of its cross-section record.
+    // Where the node came from, for messages: the river station as the file spells it, the
+    // line of its cross-section record and the line of its first cut-line point.
     std::string RiverStationText;
     int SourceLine = 0;
+    int CutLineLine = 0;
 };
 
 // A reach of the geometry file, in file order. Cross sections before the first "River Reach="
@@ -102,12 +111,18 @@ struct VQXHECRASReach {
     std::string River;  // names without their padding
     std::string Reach;
     int Line = 0;       // of its "River Reach=" line; 0 for the reach without names
-    int SectionCount = 0;
+    int SectionCount = 0;  // its cross-section records, faulty ones included
 
     // "RIVER,REACH", as the reach is chosen by name.
     std::string Name() const;
     // How messages name it: the name in double quotes, or "(unnamed)".
     std::string Label() const;
+};
+
+// A cross section of a reach that is not converted, left out for a fault.
+struct VQXHECRASFaultySection {
+    int Reach = 0;       // position in the data set's Reaches
+    std::string Reason;  // names the river station and the line, as a refusal would
 };
 
 // A structure record (a bridge, culvert, weir ...), which the conversion leaves out.
@@ -139,6 +154,8 @@ public:
     int ConvertedReach = -1;  // position in Reaches of the reach whose nodes NodeVector holds
     std::vector<VQXHECRASStructure> Structures;
     std::vector<VQXHECRASJunction> Junctions;
+    // The faulty cross sections of the reaches that are not converted, in file order.
+    std::vector<VQXHECRASFaultySection> LeftOutSections;
     // Set by PrepareNodes: true when some cross section had no cut line, so every node was put
     // on a straight line.
     bool StraightLine = false;
@@ -146,7 +163,9 @@ public:
     // The node at position i of NodeVector.
     VQXHECRASNode& Node(std::size_t i) const;
 
-    // Checks the depth, the discharge, the level count and the distance factor.
+    // Checks the depth (above 0), the discharge, the level count and the distance factor; the
+    // depth and the discharge must also lie in the model reader's ranges (engine/ModelRanges.h)
+    // under the data set's unit system.
     VQXConversionResult CheckSettings() const;
 
     // Readies the parsed nodes for writing, in order: every cross section gets its bank points,
@@ -156,17 +175,24 @@ public:
     // the first cut-line point of each node, or, when a cross section has no cut line, lie on a
     // straight line (easting = station x DistanceFactor, northing 0); the invert is the thalweg,
     // the initial stage InitialDepth above it, the discharge InitialDischarge; only node 1 is
-    // an output node (hydro code 0). Refuses bad settings, fewer than two nodes, and a channel
-    // reach length that gives two nodes one station.
+    // an output node (hydro code 0). The points of each section are first rounded as the model
+    // file will hold them. Refuses bad settings, fewer than two nodes, a channel reach length
+    // that gives two nodes one station, and every value that the model reader would refuse:
+    // a station, position, invert or initial water surface outside its range, and a section
+    // whose flow area, top width or wetted perimeter at the initial water surface lies outside
+    // its range; each refusal names the river station and the line of the file.
     VQXConversionResult PrepareNodes();
 
     // Writes the prepared nodes as a model file at path, start as the simulation start: a
     // temporary file beside it, renamed over it once complete, so a failure leaves whatever
-    // stood there as it was. Only a regular file (or nothing) at path is replaced.
+    // stood there as it was. Only a regular file (or nothing) at path is replaced. A start that
+    // the model reader refuses (month 1-12, day 1-31, hour 0-23, minute and second 0-59) is
+    // refused.
     VQXConversionResult WriteConvertedModel(const std::filesystem::path& path, const VQXStartDate& start);
 
     // What a successful conversion converted and left out: the reach and its nodes, each other
-    // reach and each junction, each structure of the reach, and where the positions came from.
+    // reach with its faulty cross sections, each junction, each structure of the reach, and
+    // where the positions came from.
     std::vector<std::string> ConversionNotes() const;
 };
 
@@ -178,13 +204,22 @@ public:
     // Reads the geometry text: the reaches, junctions and structures into the data set's lists,
     // and one VQXHECRASNode per cross section of the chosen reach into NodeVector, numbered 1,
     // 2, 3 ... in file order. Lines end in LF or CR LF. Every cross section of the file is read
-    // and checked. Refused: a count of points or values the lines do not hold, more than 1000
-    // points, stations going back, a number that is not finite, a cross section without points,
-    // Manning's n or banks, a reach that is not in the file, and a reach of fewer than two cross
-    // sections.
+    // and checked; a fault of a cross section of the chosen reach refuses the file: a count of
+    // points or values the lines do not hold (or that no file can hold), more than 1000
+    // points, stations going back, a number that is not finite, a point or a Manning's n that
+    // a model file may not hold (engine/ModelRanges.h, under the data set's unit system), a
+    // cross section without points, Manning's n or banks. A faulty cross section of another
+    // reach is left out (LeftOutSections) and the reading goes on. Also refused: a reach that
+    // is not in the file, a chosen reach of fewer than two cross sections, and a file of more
+    // lines than an int counts.
     VQXConversionResult ParseGeometry(std::istream& input);
     // The same over the file at path, which must be a regular file.
     VQXConversionResult ParseGeometry(const std::filesystem::path& path);
+    // Reads the geometry text for its reaches, junctions and structures only: no reach is
+    // chosen, NodeVector stays empty, and a faulty cross section is left out wherever it
+    // stands. Refused only when the file cannot be read.
+    VQXConversionResult ListReaches(std::istream& input);
+    VQXConversionResult ListReaches(const std::filesystem::path& path);
 
     // The model file's header, node rows, and element and boundary-element sections, written to
     // the stream in the C locale with the stream's own state left as it was.

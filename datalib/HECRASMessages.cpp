@@ -18,11 +18,16 @@ constexpr ConversionMessage ConversionMessages[] = {
     {ConversionCannotOpen, "the geometry file '%s' cannot be opened: %s"},
     // line
     {ConversionReadFailed, "the geometry file could not be read after line %d"},
-    // river station, count, what is counted, line
-    {ConversionBadCount, "the cross section at river station %s announces %lld %s on line %d; a count cannot be negative"},
-    // river station, count, line, capacity
+    // the largest line count
+    {ConversionTooManyLines, "the geometry file has more than %d lines"},
+    // river station, count as the file spells it, what is counted, line
+    {ConversionBadCount,
+     "the cross section at river station %s announces %s %s on line %d; a count cannot be negative"},
+    {ConversionCountBeyondFile,
+     "the cross section at river station %s announces %s %s on line %d, more than any file can hold"},
+    // river station, count as the file spells it, line, capacity
     {ConversionTooManyPoints,
-     "the cross section at river station %s has %lld points (line %d); a model's cross section holds at most %d"},
+     "the cross section at river station %s has %s points (line %d); a model's cross section holds at most %d"},
     // river station, count, what is counted, line, count held
     {ConversionCountNotHeld,
      "the cross section at river station %s announces %lld %s on line %d, but its lines hold only %lld"},
@@ -33,6 +38,8 @@ constexpr ConversionMessage ConversionMessages[] = {
     {ConversionNotANumber, "line %d holds '%s' where a number of the cross section at river station %s belongs"},
     // line, text, river station
     {ConversionNotFinite, "line %d holds '%s', which is not a finite number (cross section at river station %s)"},
+    // river station, what, value with its unit, line, range
+    {ConversionValueOutOfRange, "in the cross section at river station %s, the %s %s on line %d is out of range (%s)"},
     // river station, station, line, station before
     {ConversionStationsGoBack,
      "in the cross section at river station %s, station %.12g on line %d lies left of the station %.12g before it"},
@@ -63,20 +70,31 @@ constexpr ConversionMessage ConversionMessages[] = {
     {ConversionReachLengthNotPositive,
      "the cross section at river station %s (line %d) has a channel reach length of %.12g to the next one downstream; "
      "consecutive nodes need at least a millionth of a %s between them"},
+    // what, river station, line, value with its unit, where it comes from, range
+    {ConversionNodeValueOutOfRange,
+     "the %s of the cross section at river station %s (line %d) would be %s, %s; that is out of range (%s)"},
+    // river station, line, water surface with its unit, what, value with its unit, range
+    {ConversionSectionTooLarge,
+     "the cross section at river station %s (line %d) is too large for a model: at its initial water surface of %s, "
+     "its %s reaches %s, out of range (%s)"},
     {ConversionDepthNotPositive, "the initial depth must be greater than 0"},
     {ConversionDischargeNotFinite, "the initial discharge must be a finite number"},
+    // value with its unit, range
+    {ConversionDepthOutOfRange, "the initial depth %s is out of range (%s)"},
+    {ConversionDischargeOutOfRange, "the initial discharge %s is out of range (%s)"},
     // level count
     {ConversionBadLevels, "the property tables need 2 to 300 levels, not %d"},
     // factor
     {ConversionBadDistanceFactor, "the length units per station unit must be greater than 0, not %g"},
-    // what, node number
-    {ConversionValueNotFinite, "the %s of node %d would not be a finite number"},
     // river station, line, the section's own reason
     {ConversionSectionRefused, "the cross section at river station %s (line %d) gives no property table: %s"},
     // the reason that names the file
     {ConversionTargetRefused, "%s"},
+    {ConversionTargetInUse, "%s"},
     {ConversionCannotWrite, "%s"},
     {ConversionNotPrepared, "the nodes were not prepared for writing"},
+    // year, month, day, hour, minute, second
+    {ConversionBadStartDate, "the simulation start %d %02d %02d %02d %02d %02d is no date and time of day"},
     {ConversionCancelled, "the conversion was cancelled"},
 };
 

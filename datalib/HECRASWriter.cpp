@@ -127,6 +127,10 @@ VQXConversionResult VQXHECRASDataSet::WriteConvertedModel(const std::filesystem:
         if (!node.CrossSection || node.SectionCode == 0 || node.CrossSection->PropertyRows.empty())
             return ConversionFailure(ConversionNotPrepared);
     }
+    const VQXStartDate& d = start;
+    if (d[1] < 1 || d[1] > 12 || d[2] < 1 || d[2] > 31 || d[3] < 0 || d[3] > 23 || d[4] < 0 || d[4] > 59 || d[5] < 0 ||
+        d[5] > 59)
+        return ConversionFailure(ConversionBadStartDate, d[0], d[1], d[2], d[3], d[4], d[5]);
     std::string message;
     if (CheckOutputTarget(path, ModelWhat, &message) != TargetOk)
         return ConversionFailure(ConversionTargetRefused, message.c_str());

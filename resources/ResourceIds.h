@@ -99,6 +99,7 @@ constexpr int IDC_HECRAS_LENGTH_UNIT = 1154;
 constexpr int IDC_HECRAS_DISCHARGE_UNIT = 1110;
 constexpr int IDC_HECRAS_DEPTH = 1155;
 constexpr int IDC_HECRAS_DISCHARGE = 1064;
+constexpr int IDC_HECRAS_REACH = 1156;
 
 // ---- The main tabbed view and the profile view.
 

@@ -1,6 +1,6 @@
-// The Convert HEC-RAS Geometry File command as a user drives it: the converter dialog, the
-// question about a file of several reaches, the status bar and the messages, then the new file
-// opened through File Open and run steady.
+// The Convert HEC-RAS Geometry File command as a user drives it: the converter dialog with its
+// list of the file's reaches, the status bar and the messages, then the new file opened through
+// File Open and run steady.
 #include "RunTestSupport.h"
 
 #include "app/HECRASConvertDlg.h"
@@ -48,6 +48,18 @@ protected:
         };
     }
     static bool Checked(CDialog& dialog, int id) { return static_cast<CButton*>(dialog.GetDlgItem(id))->GetCheck() == BST_CHECKED; }
+    static CComboBox& Reaches(CDialog& dialog) { return *static_cast<CComboBox*>(dialog.GetDlgItem(IDC_HECRAS_REACH)); }
+    // The entries of the list of reaches.
+    static std::vector<std::string> Entries(CDialog& dialog)
+    {
+        std::vector<std::string> entries;
+        for (int i = 0; i < Reaches(dialog).GetCount(); ++i) {
+            std::string text;
+            Reaches(dialog).GetLBText(i, text);
+            entries.push_back(text);
+        }
+        return entries;
+    }
 };
 
 // The dialog's fields, its two file dialogs, the unit radios that keep what was typed, and the
@@ -67,12 +79,20 @@ TEST_F(HECRASConvertTest, TheDialogAsAUserFillsIt)
         EXPECT_EQ(Text(d, IDC_HECRAS_DISCHARGE), "0");
         EXPECT_TRUE(Checked(live, IDC_HECRAS_METRIC));
         EXPECT_FALSE(Checked(live, IDC_HECRAS_IMPERIAL));
+        // No reach to choose before there is a geometry file.
+        EXPECT_EQ(Reaches(live).GetCount(), 0);
+        EXPECT_FALSE(Reaches(live).IsWindowEnabled());
 
         // Convert asks for the geometry file first, then for the model file.
         Press(d, IDOK);
         files_.answers = {Geometry()};
         Press(d, IDC_HECRAS_GEOMETRY_BROWSE);
         EXPECT_EQ(Text(d, IDC_HECRAS_GEOMETRY_PATH), Geometry().string());
+        // The file's reaches, the first chosen.
+        EXPECT_EQ(Entries(live),
+                  (std::vector<std::string>{"Bow River,Upper: 6 cross sections", "Bow River,Lower: 3 cross sections"}));
+        EXPECT_EQ(Reaches(live).GetCurSel(), 0);
+        EXPECT_TRUE(Reaches(live).IsWindowEnabled());
         Press(d, IDOK);
 
         // Imperial and Metric keep a typed depth and discharge and change the unit texts.
@@ -90,6 +110,12 @@ TEST_F(HECRASConvertTest, TheDialogAsAUserFillsIt)
         EXPECT_EQ(Text(d, IDC_HECRAS_LENGTH_UNIT), "m");
         EXPECT_EQ(Text(d, IDC_HECRAS_DISCHARGE_UNIT), "cms");
         EXPECT_EQ(static_cast<CHECRASConvertDlg&>(live).UnitChoice, 1);
+
+        // The reach chosen stays while the units change.
+        Reaches(live).SetCurSel(1);
+        Press(d, IDC_HECRAS_IMPERIAL);
+        Press(d, IDC_HECRAS_METRIC);
+        EXPECT_EQ(Reaches(live).GetCurSel(), 1);
 
         // A depth that does not parse stays as typed while the units change.
         Type(d, IDC_HECRAS_DEPTH, "deep");
@@ -129,9 +155,9 @@ TEST_F(HECRASConvertTest, TheDialogAsAUserFillsIt)
     EXPECT_EQ(Pane(), "Ready");
 }
 
-// The sample geometry holds two reaches: the question comes without the wait cursor while the
-// status bar says the conversion goes on; the notes close it. The open model stays; the new
-// file opens through File Open and runs steady to the discharge at every node.
+// The sample geometry holds two reaches: its first, chosen in the list, converts while the status
+// bar says so; the notes close it. The open model stays; the new file opens through File Open
+// and runs steady to the discharge at every node.
 TEST_F(HECRASConvertTest, ConvertsTheFirstReachThenTheModelOpensAndRunsSteady)
 {
     ASSERT_TRUE(Open(Example("sample-river.vqx")));
@@ -146,16 +172,14 @@ TEST_F(HECRASConvertTest, ConvertsTheFirstReachThenTheModelOpensAndRunsSteady)
         waiting.push_back(QGuiApplication::overrideCursor() != nullptr);
     };
     Convert(FillIn(Geometry(), model, "2", "50"));
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0].text, "The geometry file holds 2 reaches; only \"Bow River,Upper\" is converted. Go on?");
-    EXPECT_EQ(boxes.shown[0].buttons, UINT(MB_YESNO));
-    EXPECT_EQ(boxes.shown[1].text, "Reach \"Bow River,Upper\": 6 cross sections converted into nodes 1 to 6.\n"
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "Reach \"Bow River,Upper\": 6 cross sections converted into nodes 1 to 6.\n"
                                    "Left out: reach \"Bow River,Lower\" with 3 cross sections.\n"
                                    "Left out: junction \"Bow Forks\" (line 160).\n"
                                    "Left out: structure of type 3 at river station 1.3 (line 76).\n"
                                    "The nodes lie at the first points of the cross sections' cut lines.");
-    EXPECT_EQ(panes, (std::vector<std::string>{"Converting HEC-RAS Geometry...", "Conversion complete!"}));
-    EXPECT_EQ(waiting, (std::vector<bool>{false, false}));
+    EXPECT_EQ(panes, (std::vector<std::string>{"Conversion complete!"}));
+    EXPECT_EQ(waiting, (std::vector<bool>{false}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(Doc()->DisplayModel.get(), display);
     EXPECT_EQ(Doc()->GetPathName(), model_);
@@ -186,19 +210,12 @@ TEST_F(HECRASConvertTest, ConvertsTheFirstReachThenTheModelOpensAndRunsSteady)
     EXPECT_NEAR(last->Stage, 101.0, 1e-4);
 }
 
-// No to the question writes nothing; a file that does not convert names its reason and leaves
-// the file at the model's path as it was.
-TEST_F(HECRASConvertTest, NoToTheQuestionOrAFailureWritesNothing)
+// A file that does not convert names its reason and leaves the file at the model's path as it
+// was.
+TEST_F(HECRASConvertTest, AFailureWritesNothing)
 {
     MessageBoxSink boxes;
     const std::filesystem::path model = folder_ / "bow.vqx";
-    boxes.answers = {IDNO};
-    Convert(FillIn(Geometry(), model, "2", "50"));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(Pane(), "Conversion cancelled.");
-    EXPECT_FALSE(std::filesystem::exists(model));
-
-    boxes.shown.clear();
     {
         std::ofstream(model) << "an older model\n";
         std::ofstream(folder_ / "one.g01") << "Type RM Length L Ch R = 1 ,5       ,100,100,100\r\n#Sta/Elev= 2 \r\n"
@@ -215,6 +232,79 @@ TEST_F(HECRASConvertTest, NoToTheQuestionOrAFailureWritesNothing)
     EXPECT_EQ(Pane(), "Conversion failed.");
     EXPECT_EQ(ReadFile(model), "an older model\n");
     EXPECT_EQ(Doc()->DisplayModel, nullptr);
+}
+
+// The reach chosen in the list is the one converted: the second reach of the sample geometry,
+// each reach of the file whose second reach holds a faulty section (the first converts and
+// names that section, the second is refused naming it), and the one reach of a file of one,
+// which the list shows without a choice.
+TEST_F(HECRASConvertTest, TheReachChosenInTheListIsConverted)
+{
+    struct Case {
+        const char* name;
+        std::filesystem::path geometry;
+        std::vector<std::string> entries;
+        int choice;
+        bool converts;
+        std::string message;  // the notes' first line, or the refusal
+        std::string more;     // in the notes after it
+    };
+    const Case cases[] = {
+        {"the sample's second reach",
+         Geometry(),
+         {"Bow River,Upper: 6 cross sections", "Bow River,Lower: 3 cross sections"},
+         1,
+         true,
+         "Reach \"Bow River,Lower\": 3 cross sections converted into nodes 1 to 3.",
+         "Left out: reach \"Bow River,Upper\" with 6 cross sections."},
+        {"the first reach beside a faulty one",
+         Data("hecras-two-reaches.g01"),
+         {"Mill Brook,Upper: 3 cross sections", "Mill Brook,Lower: 3 cross sections"},
+         0,
+         true,
+         "Reach \"Mill Brook,Upper\": 3 cross sections converted into nodes 1 to 3.",
+         "Left out: a faulty cross section of reach \"Mill Brook,Lower\": the cross section at river station 0.3 "
+         "(line 60) has only one station/elevation point; it needs two or more."},
+        {"the reach with a faulty section",
+         Data("hecras-two-reaches.g01"),
+         {"Mill Brook,Upper: 3 cross sections", "Mill Brook,Lower: 3 cross sections"},
+         1,
+         false,
+         "The HEC-RAS geometry file could not be converted: the cross section at river station 0.3 (line 60) has only "
+         "one station/elevation point; it needs two or more.",
+         ""},
+        {"a file of one reach",
+         Data("hecras-two-sections.g01"),
+         {"Mill Brook,Lower: 2 cross sections"},
+         0,
+         true,
+         "Reach \"Mill Brook,Lower\": 2 cross sections converted into nodes 1 to 2.",
+         ""},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path model = folder_ / ("reach" + std::to_string(index++) + ".vqx");
+        MessageBoxSink boxes;
+        Convert([&](CDialog& live) {
+            files_.answers = {c.geometry, model};
+            Press(&live, IDC_HECRAS_GEOMETRY_BROWSE);
+            Press(&live, IDC_HECRAS_OUTPUT_BROWSE);
+            EXPECT_EQ(Entries(live), c.entries);
+            EXPECT_EQ(Reaches(live).GetCurSel(), 0);
+            EXPECT_EQ(Reaches(live).IsWindowEnabled() != FALSE, c.entries.size() > 1);
+            Reaches(live).SetCurSel(c.choice);
+            Type(&live, IDC_HECRAS_DEPTH, "1");
+            Type(&live, IDC_HECRAS_DISCHARGE, "10");
+            Press(&live, IDOK);
+        });
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const std::string& shown = boxes.shown[0].text;
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), c.message);
+        EXPECT_NE(shown.find(c.more), std::string::npos) << shown;
+        EXPECT_EQ(std::filesystem::exists(model), c.converts);
+        EXPECT_EQ(Pane(), c.converts ? "Conversion complete!" : "Conversion failed.");
+    }
 }
 
 // A file of many structures: the message lists the first twenty notes and how many more.

@@ -14,8 +14,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../engine/ModelFilesTestSupport.h"
 #include "datalib/HECRASConversion.h"
 #include "datalib/HECRASData.h"
+#include "engine/EngineData.h"
+#include "engine/OutputTargets.h"
 
 using namespace VQXHECRASDataLib;
 
@@ -456,6 +459,122 @@ TEST(HECRASParse, TheReachIsChosenByName)
                              "\"Elbow Creek,Lower\"");
 }
 
+// A fault in a cross section of a reach that is not converted leaves that section out, with its
+// reason, and the chosen reach converts; the same fault in the chosen reach refuses the file.
+// A block cut short by the next record, reach or junction line gives that line back.
+TEST(HECRASParse, AFaultySectionOfAnotherReachIsLeftOut)
+{
+    Section a;
+    Section b;
+    b.rs = "5.1";
+    struct Case {
+        const char* name;
+        std::string faulty;  // the text of the faulty section (its record on line 4 of the reach)
+        const char* reason;
+    };
+    Section onePoint = a;
+    onePoint.points = {"0", "100"};
+    Section noN = a;
+    noN.manningKey.clear();
+    Section text = a;
+    text.points[3] = "abc";
+    Section far = a;
+    far.points[3] = "3e9";
+    Section manyCut = a;
+    manyCut.cut = {"0", "0", "0", "1"};
+    const std::string cutShort = "Type RM Length L Ch R = 1 ,5.3     ,200,210,220\n#Sta/Elev= 9 \n" +
+                                 Fields(8, 10, {"0", "106", "250", "100.5", "500", "106"});
+    const Case cases[] = {
+        {"one point", onePoint.Text(), "has only one station/elevation point; it needs two or more"},
+        {"no n values", noN.Text(), "gives no Manning's n values"},
+        {"text in a field", text.Text(),
+         "holds 'abc' where a number of the cross section at river station 5.3 belongs"},
+        {"an elevation a model may not hold", far.Text(), "the elevation 3000000000 m on line"},
+        {"a block cut short by the next line", cutShort, "announces 9 station/elevation points on line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The chosen reach last, right after the faulty section.
+        const std::string file = Header() + Reach("Bow", "Upper") + b.Text() + c.faulty + Reach("Bow", "Tail") +
+                                 a.Text() + b.Text() + "Junct Name=Forks\n";
+        VQXHECRASDataSet data;
+        data.ReachChoice = "Bow,Tail";
+        data.InitialDepth = 1;
+        const VQXConversionResult result = Parse(data, file);
+        ASSERT_TRUE(result.Ok()) << result.Reason;
+        ASSERT_EQ(data.Reaches.size(), 2u);
+        EXPECT_EQ(data.Reaches[0].SectionCount, 2);
+        EXPECT_EQ(data.Reaches[1].SectionCount, 2);
+        EXPECT_EQ(data.NodeVector.size(), 2u);
+        EXPECT_EQ(data.Junctions.size(), 1u);
+        ASSERT_EQ(data.LeftOutSections.size(), 1u);
+        EXPECT_EQ(data.LeftOutSections[0].Reach, 0);
+        EXPECT_NE(data.LeftOutSections[0].Reason.find("river station 5.3"), std::string::npos)
+            << data.LeftOutSections[0].Reason;
+        EXPECT_NE(data.LeftOutSections[0].Reason.find(c.reason), std::string::npos) << data.LeftOutSections[0].Reason;
+        ASSERT_TRUE(data.PrepareNodes().Ok());
+        const std::vector<std::string> notes = data.ConversionNotes();
+        ASSERT_GE(notes.size(), 3u);
+        EXPECT_EQ(notes[1], "Left out: reach \"Bow,Upper\" with 2 cross sections.");
+        EXPECT_EQ(notes[2],
+                  "Left out: a faulty cross section of reach \"Bow,Upper\": " + data.LeftOutSections[0].Reason + ".");
+
+        // The faulty reach chosen: refused with the same reason.
+        VQXHECRASDataSet upper;
+        upper.ReachChoice = "Bow,Upper";
+        const VQXConversionResult refused = Parse(upper, file);
+        EXPECT_FALSE(refused.Ok());
+        EXPECT_EQ(refused.Reason, data.LeftOutSections[0].Reason);
+        EXPECT_TRUE(upper.NodeVector.empty());
+    }
+}
+
+// The file of two reaches whose second holds a section of one point: the first converts and
+// says what it left out, the second is refused naming that section; the list of the reaches
+// counts every cross section.
+TEST(HECRASConversion, TheReachWithAFaultySectionIsLeftOutOrRefused)
+{
+    Folder folder;
+    VQXConversionRequest request;
+    request.GeometryPath = Data("hecras-two-reaches.g01");
+    request.ModelPath = folder / "upper.vqx";
+    request.InitialDepth = 1;
+    request.InitialDischarge = 5;
+    request.StartDate = FixtureDate;
+    const VQXConversionResult upper = ConvertHECRASGeometry(request);
+    ASSERT_TRUE(upper.Ok()) << upper.Reason;
+    const std::vector<std::string> expected = {
+        "Reach \"Mill Brook,Upper\": 3 cross sections converted into nodes 1 to 3.",
+        "Left out: reach \"Mill Brook,Lower\" with 3 cross sections.",
+        "Left out: a faulty cross section of reach \"Mill Brook,Lower\": the cross section at river station 0.3 "
+        "(line 60) has only one station/elevation point; it needs two or more.",
+        "Left out: junction \"Mill Forks\" (line 79).",
+        "The nodes lie at the first points of the cross sections' cut lines.",
+    };
+    EXPECT_EQ(upper.Notes, expected);
+    EXPECT_EQ(modelfiles_test::LoadModelFileQuietly(request.ModelPath), 0) << ModelReaderRefusal();
+    ReleaseModel();
+
+    request.ModelPath = folder / "lower.vqx";
+    request.Reach = "Mill Brook,Lower";
+    const VQXConversionResult lower = ConvertHECRASGeometry(request);
+    EXPECT_EQ(lower.Code, ConversionTooFewPoints);
+    EXPECT_EQ(lower.Reason, "the cross section at river station 0.3 (line 60) has only one station/elevation point; it "
+                            "needs two or more");
+    EXPECT_FALSE(std::filesystem::exists(request.ModelPath));
+
+    std::vector<VQXHECRASReach> reaches;
+    ASSERT_TRUE(ListHECRASReaches(request.GeometryPath, reaches).Ok());
+    ASSERT_EQ(reaches.size(), 2u);
+    EXPECT_EQ(reaches[0].Name(), "Mill Brook,Upper");
+    EXPECT_EQ(reaches[0].SectionCount, 3);
+    EXPECT_EQ(reaches[1].Name(), "Mill Brook,Lower");
+    EXPECT_EQ(reaches[1].SectionCount, 3);
+    const VQXConversionResult missing = ListHECRASReaches(folder / "missing.g01", reaches);
+    EXPECT_EQ(missing.Code, ConversionCannotOpen);
+    EXPECT_TRUE(reaches.empty());
+}
+
 // Stations, positions, inverts and the initial state of the prepared nodes, and the property
 // table each section gets.
 TEST(HECRASPrepare, NodesGetStationsPositionsAndTheInitialWaterSurface)
@@ -673,4 +792,241 @@ TEST(HECRASConversion, AFailureLeavesWhatStoodAtTheModelPath)
     EXPECT_EQ(onFolder.Code, ConversionTargetRefused);
     EXPECT_NE(onFolder.Reason.find("is a directory"), std::string::npos) << onFolder.Reason;
     EXPECT_EQ(folder.Names().size(), 4u);  // model.vqx, one.g01, folder.g01, copy.g01
+}
+
+// Values that a model file may not hold, as the file gives them, as the settings give them and
+// as the conversion derives them (stations, positions, water levels, a section's flow area,
+// width and perimeter), each after the conversion into metres (imperial included) and in the
+// precision the model file is written with; and counts beyond what any file holds. Each is
+// refused naming where it comes from, and nothing is written.
+TEST(HECRASConversion, WhatAModelMayNotHoldIsRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Section&)> change;  // of the first section
+        int units;
+        double depth;
+        double discharge;
+        int code;
+        const char* reason;
+    };
+    const auto none = [](Section&) {};
+    // A V of 45 degree sides, 900,000 km to either side: at a depth d the wetted perimeter is
+    // 2 sqrt(2) d, which passes 1e9 m at d = 353,553,391 m.
+    const auto vee = [](Section& s) {
+        s.points = {"-9e8", "0", "0", "-9e8", "9e8", "0"};
+        s.manning = {"-9e8", ".06", "0", "-9e8", ".04", "0", "9e8", ".06", "0"};
+        s.banks = "Bank Sta=-9e8,9e8";
+    };
+    // Header() has three lines: the first section's record is line 4, its points key line 6
+    // (without a cut line) with the points on line 7, its n key line 8 with the values on line
+    // 9; the second section's record is line 14.
+    const Case cases[] = {
+        {"an elevation of 3e9", [](Section& s) { s.points[3] = "3e9"; }, 1, 2, 10, ConversionValueOutOfRange,
+         "in the cross section at river station 5.3, the elevation 3000000000 m on line 7 is out of range (length from "
+         "-1e+09 to 1e+09 m)"},
+        {"a station beyond the range in feet", [](Section& s) { s.points[0] = "-3.3e9"; }, 0, 2, 10,
+         ConversionValueOutOfRange,
+         "the station -3300000000 ft on line 7 is out of range (length from -1e+09 to 1e+09 m)"},
+        {"a Manning's n of 3e9", [](Section& s) { s.manning[4] = "3e9"; }, 1, 2, 10, ConversionValueOutOfRange,
+         "the Manning's n 3000000000 on line 9 is out of range (Manning n or roughness height from -100 to 100)"},
+        {"a reach length of 2e9", [](Section& s) { s.lengths = "200,2e9,220"; }, 1, 2, 10,
+         ConversionNodeValueOutOfRange,
+         "the station of the cross section at river station 5.1 (line 14) would be 2000000 km, the channel reach "
+         "lengths "
+         "added up to the one on line 4; that is out of range (station from -1e+09 to 1e+09 m)"},
+        {"reach lengths that add up beyond the range in feet", [](Section& s) { s.lengths = "200,3.3e9,220"; }, 0, 2,
+         10, ConversionNodeValueOutOfRange,
+         "would be 625000 mi, the channel reach lengths added up to the one on line 4"},
+        {"a cut line 5e9 m away",
+         [](Section& s) {
+             s.cut = {"5e9", "0", "5e9", "10"};
+         },
+         1, 2, 10, ConversionNodeValueOutOfRange,
+         "the easting of the cross section at river station 5.3 (line 4) would be 5000000000 m, the first point of its "
+         "cut line on line 7; that is out of range"},
+        {"a depth of 1e12", none, 1, 1e12, 10, ConversionDepthOutOfRange,
+         "the initial depth 1e+12 m is out of range (length from -1e+09 to 1e+09 m)"},
+        {"a depth of 3.3e9 ft", none, 0, 3.3e9, 10, ConversionDepthOutOfRange, "the initial depth 3300000000 ft"},
+        {"a discharge of 1e12", none, 1, 2, 1e12, ConversionDischargeOutOfRange,
+         "the initial discharge 1e+12 cms is out of range (discharge from -1e+09 to 1e+09 m3/s)"},
+        {"a discharge of -4e10 cfs", none, 0, 2, -4e10, ConversionDischargeOutOfRange,
+         "the initial discharge -40000000000 cfs"},
+        {"a water surface beyond the range",
+         [](Section& s) { s.points = {"0", "9.5e8", "190", "9.4e8", "250", "9.3e8", "310", "9.4e8", "500", "9.5e8"}; },
+         1, 8e7, 10, ConversionNodeValueOutOfRange,
+         "the initial water surface of the cross section at river station 5.3 (line 4) would be 1010000000 m, its "
+         "thalweg plus the initial depth; that is out of range (length from -1e+09 to 1e+09 m)"},
+        // 100.5 + 3280839700 ft is 999,999,970 m, but written with six digits it is
+        // 3280840000 ft, 1,000,000,032 m.
+        {"a water surface that its six written digits put beyond the range", none, 0, 3280839700, 10,
+         ConversionNodeValueOutOfRange,
+         "water surface of the cross section at river station 5.3 (line 4) would be 3280840000 ft"},
+        {"a section whose wetted perimeter a model may not hold", vee, 1, 3.54e8, 10, ConversionSectionTooLarge,
+         "the cross section at river station 5.3 (line 4) is too large for a model: at its initial water surface of "
+         "-546000000 m, its wetted perimeter reaches 1001263202"},
+        {"a section whose top width a model may not hold", vee, 1, 8e8, 10, ConversionSectionTooLarge,
+         "its top width reaches 1600000000 m, out of range (length from -1e+09 to 1e+09 m)"},
+        {"a cut line of 1e19 points",
+         [](Section& s) {
+             s.cut = {"0", "0", "0", "1"};
+         },
+         1, 2, 10, -1, ""},
+        {"n values of 4e18 triplets", [](Section& s) { s.manningKey = "#Mann= 4e18 , 0 , 0 "; }, 1, 2, 10,
+         ConversionCountBeyondFile,
+         "the cross section at river station 5.3 announces 4e18 Manning's n values on line 8, more than any file can "
+         "hold"},
+        {"n values of -1e19 triplets", [](Section& s) { s.manningKey = "#Mann= -1e19 , 0 , 0 "; }, 1, 2, 10,
+         ConversionBadCount, "announces -1e19 Manning's n values on line 8; a count cannot be negative"},
+        {"1e19 points", [](Section& s) { s.pointsKey = "#Sta/Elev= 1e19 "; }, 1, 2, 10, ConversionTooManyPoints,
+         "river station 5.3 has 1e19 points (line 6); a model's cross section holds at most 1000"},
+        {"a cut line of 1e17 points",
+         [](Section& s) {
+             s.cut = {"0", "0", "0", "1"};
+         },
+         1, 2, 10, -2, ""},
+    };
+    Folder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Section first;
+        c.change(first);
+        Section second;
+        second.rs = "5.1";
+        if (!first.cut.empty()) second.cut = {"0", "0", "0", "1"};
+        std::string text = Header() + first.Text() + second.Text();
+        int code = c.code;
+        std::string reason = c.reason;
+        // The cut-line counts are written over the two points' key.
+        if (code < 0) {
+            const std::string count = code == -1 ? "1e19" : "1e17";
+            text.replace(text.find("XS GIS Cut Line=2"), 17, "XS GIS Cut Line=" + count);
+            code = code == -1 ? ConversionCountBeyondFile : ConversionCountNotHeld;
+            reason = code == ConversionCountBeyondFile
+                         ? "announces 1e19 cut-line points on line 6, more than any file can hold"
+                         : "announces 100000000000000000 cut-line points on line 6, but its lines hold only 2";
+        }
+        VQXConversionRequest request;
+        request.GeometryPath = folder.Write("faulty.g01", text);
+        request.ModelPath = folder / "faulty.vqx";
+        request.UnitSystem = c.units;
+        request.InitialDepth = c.depth;
+        request.InitialDischarge = c.discharge;
+        request.StartDate = FixtureDate;
+        const VQXConversionResult result = ConvertHECRASGeometry(request);
+        EXPECT_EQ(result.Code, code) << result.Reason;
+        EXPECT_NE(result.Reason.find(reason), std::string::npos) << result.Reason;
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"faulty.g01"});  // no model, temporary or lock file
+    }
+
+    // A simulation start that the reader refuses.
+    VQXConversionRequest request;
+    request.GeometryPath = Data("hecras-two-sections.g01");
+    request.ModelPath = folder / "faulty.vqx";
+    request.InitialDepth = 1;
+    request.StartDate = {2024, 0, 4, 9, 15, 0};
+    const VQXConversionResult result = ConvertHECRASGeometry(request);
+    EXPECT_EQ(result.Code, ConversionBadStartDate);
+    EXPECT_EQ(result.Reason, "the simulation start 2024 00 04 09 15 00 is no date and time of day");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"faulty.g01"});
+}
+
+// Every conversion that succeeds writes a model that the model reader loads: the test geometry
+// files in both systems of units and every reach, and files whose values stand at the edges of
+// the reader's ranges.
+TEST(HECRASConversion, EverySuccessfulConversionLoads)
+{
+    struct Case {
+        std::string name;
+        std::filesystem::path geometry;
+        std::string reach;
+        int units;
+        double depth;
+        std::size_t nodes;
+    };
+    Folder folder;
+    const auto write = [&](const std::string& name, const std::function<void(Section&)>& change) {
+        Section first;
+        change(first);
+        Section second;
+        second.rs = "5.1";
+        return folder.Write(name + ".g01", Header() + first.Text() + second.Text());
+    };
+    std::vector<Case> cases;
+    for (int units : {1, 0}) {
+        const std::string system = units == 1 ? " (metric)" : " (imperial)";
+        cases.push_back({"two sections" + system, Data("hecras-two-sections.g01"), "", units, 1.5, 2});
+        cases.push_back({"the sample's upper reach" + system, Example("sample-geometry.g01"), "", units, 2, 6});
+        cases.push_back(
+            {"the sample's lower reach" + system, Example("sample-geometry.g01"), "Bow River,Lower", units, 2, 3});
+    }
+    // A water surface at 1e9 m exactly; in feet, the highest one that six digits keep in range.
+    cases.push_back({"a water surface at the top of the range", write("top", [](Section&) {}), "", 1, 1e9 - 100.5, 2});
+    cases.push_back({"a water surface near the top in feet", write("top-ft", [](Section&) {}), "", 0, 3280830000, 2});
+    // A station of 1e9 m, and a position 999,999,999.5 m away.
+    cases.push_back(
+        {"a station at the end of the range", write("far", [](Section& s) { s.lengths = "0,1e9,0"; }), "", 1, 2, 2});
+    cases.push_back({"a cut line at the edge of the range",
+                     write("edge",
+                           [](Section& s) {
+                               s.cut = {"999999999.5", "-999999999.5", "999999999.5", "0"};
+                           }),
+                     "", 1, 2, 2});
+    // The 45 degree V just below the depth at which its wetted perimeter leaves the range.
+    cases.push_back({"a section of a perimeter just in range",
+                     write("vee",
+                           [](Section& s) {
+                               s.points = {"-9e8", "0", "0", "-9e8", "9e8", "0"};
+                               s.manning = {"-9e8", ".06", "0", "-9e8", ".04", "0", "9e8", ".06", "0"};
+                               s.banks = "Bank Sta=-9e8,9e8";
+                           }),
+                     "", 1, 3.53e8, 2});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VQXConversionRequest request;
+        request.GeometryPath = c.geometry;
+        request.ModelPath = folder / "model.vqx";
+        request.UnitSystem = c.units;
+        request.InitialDepth = c.depth;
+        request.InitialDischarge = 25;
+        request.Reach = c.reach;
+        request.StartDate = FixtureDate;
+        const VQXConversionResult result = ConvertHECRASGeometry(request);
+        ASSERT_TRUE(result.Ok()) << result.Reason;
+        EXPECT_EQ(modelfiles_test::LoadModelFileQuietly(request.ModelPath), 0) << ModelReaderRefusal();
+        EXPECT_EQ(g_ModelControl.NodeCount, static_cast<int>(c.nodes));
+        ReleaseModel();
+    }
+}
+
+// A conversion whose model file another conversion (or a run) holds is refused naming the path,
+// and writes nothing; once the hold is released, the same conversion goes through.
+TEST(HECRASConversion, AModelPathThatIsHeldIsRefused)
+{
+    Folder folder;
+    VQXConversionRequest request;
+    request.GeometryPath = Data("hecras-two-sections.g01");
+    request.ModelPath = folder.Write("bow.vqx", "an older model\n");
+    request.InitialDepth = 1;
+    request.InitialDischarge = 5;
+    request.StartDate = FixtureDate;
+    OutputHold other;
+    std::string message;
+    ASSERT_EQ(other.Take({{"model file", request.ModelPath}}, &message), TargetOk) << message;
+    const VQXConversionResult refused = ConvertHECRASGeometry(request);
+    EXPECT_EQ(refused.Code, ConversionTargetInUse);
+    EXPECT_EQ(refused.Reason, "the model file '" + request.ModelPath.string() + "' is in use by another run");
+    EXPECT_EQ(ReadBytes(request.ModelPath), "an older model\n");
+
+    other.Release();
+    int held = 0;
+    request.WhenHeld = [&] {
+        ++held;
+        EXPECT_TRUE(OutputIsHeld(request.ModelPath, false));
+    };
+    const VQXConversionResult converted = ConvertHECRASGeometry(request);
+    ASSERT_TRUE(converted.Ok()) << converted.Reason;
+    EXPECT_EQ(held, 1);
+    EXPECT_FALSE(OutputIsHeld(request.ModelPath, false));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"bow.vqx"});  // the lock file is gone
 }

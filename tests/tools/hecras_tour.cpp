@@ -1,6 +1,7 @@
 // Starts vasquil as a user would and converts a HEC-RAS geometry file, saving the screen at
-// every stop: the converter dialog filled in, then the converted model opened and run steady,
-// with its profile. Run it on a display (a virtual one under xvfb-run).
+// every stop: the converter dialog filled in, its list of the file's reaches open, then the
+// converted model (of the first reach) opened and run steady, with its profile. Run it on a
+// display (a virtual one under xvfb-run).
 //
 //   hecras_tour GEOMETRY OUTPUT_FOLDER
 //
@@ -16,6 +17,8 @@
 #include "resources/ResourceIds.h"
 #include "views/VasquilView.h"
 #include "ScreenTour.h"
+
+#include <QComboBox>
 
 #include <functional>
 #include <string>
@@ -48,7 +51,7 @@ int main(int argc, char** argv)
 
     CVasquilApp app(&CVasquilView::Runtime);
     ModalDialogInterceptor dialogs;
-    MessageBoxSink boxes;  // the reach question, the notes and the question before closing: the first button
+    MessageBoxSink boxes;  // the notes and the question before closing: the first button
     FileDialogProvider files;
     bool converted = false;
     bool ran = false;
@@ -63,6 +66,13 @@ int main(int argc, char** argv)
             dialog.GetDlgItem(IDC_HECRAS_DISCHARGE)->SetWindowText("50");
             Settle();
             SaveScreen("convert-dialog");
+            if (auto* list = qobject_cast<QComboBox*>(dialog.GetDlgItem(IDC_HECRAS_REACH)->GetWidget())) {
+                list->showPopup();
+                Settle();
+                SaveScreen("convert-reach-list");
+                list->hidePopup();
+                Settle();
+            }
             Click(dialog, IDOK);
         });
         Command(ID_FILE_CONVERT_HECRAS);

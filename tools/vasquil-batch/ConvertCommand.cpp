@@ -1,8 +1,12 @@
 #include "tools/vasquil-batch/ConvertCommand.h"
 
+#include <signal.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +16,7 @@
 #include "datalib/HECRASConversion.h"
 #include "datalib/NewChannelModel.h"
 
+using VQXHECRASDataLib::CheckConversionSettings;
 using VQXHECRASDataLib::ConvertHECRASGeometry;
 using VQXHECRASDataLib::VQXConversionRequest;
 using VQXHECRASDataLib::VQXConversionResult;
@@ -129,6 +134,15 @@ int ParseConvertLine(int argc, char** argv, VQXConversionRequest& request)
     request.ModelPath = files[1];
     request.InitialDepth = *depth;
     request.InitialDischarge = *discharge;
+    // The depth and the discharge as the model may hold them, in the units chosen (which may
+    // follow them on the line).
+    const VQXConversionResult settings = CheckConversionSettings(request);
+    if (!settings.Ok()) {
+        const char* option =
+            settings.Code == VQXHECRASDataLib::ConversionDischargeOutOfRange ? "--discharge" : "--depth";
+        Fail("option " + std::string(option) + ": " + settings.Reason);
+        return ConvertBadCommandLine;
+    }
     return ConvertOk;
 }
 
@@ -140,6 +154,8 @@ int RunConvertCommand(int argc, char** argv)
     if (const int parsed = ParseConvertLine(argc, argv, request); parsed != ConvertOk)
         return parsed;
     request.StartDate = LocalDateNow();
+    if (const char* stop = std::getenv("VASQUIL_BATCH_TEST_STOP_WHEN_HELD"); stop && std::strcmp(stop, "1") == 0)
+        request.WhenHeld = [] { raise(SIGSTOP); };
     const VQXConversionResult result = ConvertHECRASGeometry(request);
     if (!result.Ok()) {
         Fail("the HEC-RAS geometry file '" + request.GeometryPath.string() + "' could not be converted: " +

@@ -1,6 +1,6 @@
 # One command-line test of vasquil-batch convert, run with cmake -P.
 # Variables: CASE, BATCH (the runner), CHECK (convert_check), GEOMETRY (the sample geometry),
-# WORK (scratch folder).
+# TWO_REACHES (a geometry whose second reach holds a section of one point), WORK (scratch folder).
 include(${CMAKE_CURRENT_LIST_DIR}/batch_common.cmake)
 
 # Runs the converted model steady for the given passes with its database; the last pass must
@@ -45,6 +45,22 @@ elseif(CASE STREQUAL "imperial_second_reach")
   check(model "${WORK}/lower.vqx")
   expect_equal("model" "${RESULT}" "nodes 3 units 0 length 121.92")
   expect_steady(lower.vqx 40 200)
+elseif(CASE STREQUAL "faulty_section_of_another_reach")
+  # The first reach converts, naming the faulty section of the other in its notes.
+  expect_success(convert "${TWO_REACHES}" upper.vqx --depth 1 --discharge 5)
+  set(note "Left out: a faulty cross section of reach \"Mill Brook,Lower\": the cross section at river station 0.3 (line 60) has only one station/elevation point; it needs two or more.")
+  string(FIND "${out}" "${note}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the notes lack '${note}':\n${out}")
+  endif()
+  check(model "${WORK}/upper.vqx")
+  expect_equal("model" "${RESULT}" "nodes 3 units 1 length 600.00")
+  # The reach of the faulty section is refused, naming it.
+  expect_failure(1 "the HEC-RAS geometry file '.*hecras-two-reaches.g01' could not be converted: the cross section at river station 0.3 \\(line 60\\) has only one station/elevation point; it needs two or more"
+    convert "${TWO_REACHES}" lower.vqx --depth 1 --discharge 5 --reach "Mill Brook,Lower")
+  if(EXISTS "${WORK}/lower.vqx")
+    message(FATAL_ERROR "a refused reach wrote a model")
+  endif()
 elseif(CASE STREQUAL "failure_keeps_the_model")
   file(WRITE "${WORK}/model.vqx" "a model that must stay\n")
   file(WRITE "${WORK}/one.g01"
@@ -76,6 +92,13 @@ elseif(CASE STREQUAL "bad_command_lines")
   expect_failure(2 "unexpected argument 'x.vqx'" convert "${GEOMETRY}" m.vqx x.vqx --depth 1 --discharge 5)
   expect_failure(2 "option --reach needs a river and a reach name" convert "${GEOMETRY}" m.vqx --depth 1 --discharge 5 --reach Bow)
   expect_failure(2 "unknown option '--fast'" convert "${GEOMETRY}" m.vqx --depth 1 --discharge 5 --fast)
+  # Depths and discharges a model may not hold, in the units chosen wherever they stand.
+  expect_failure(2 "option --depth: the initial depth 1e\\+12 m is out of range \\(length from -1e\\+09 to 1e\\+09 m\\)"
+    convert "${GEOMETRY}" m.vqx --depth 1e12 --discharge 5)
+  expect_failure(2 "option --discharge: the initial discharge 1e\\+12 cms is out of range \\(discharge from -1e\\+09 to 1e\\+09 m3/s\\)"
+    convert "${GEOMETRY}" m.vqx --depth 1 --discharge 1e12)
+  expect_failure(2 "option --depth: the initial depth 3300000000 ft is out of range"
+    convert "${GEOMETRY}" m.vqx --depth 3.3e9 --discharge 5 --imperial)
   if(EXISTS "${WORK}/m.vqx")
     message(FATAL_ERROR "a refused command line wrote a model")
   endif()
