@@ -53,6 +53,7 @@ const CRuntimeClass CMainFrame::Runtime{"CMainFrame", &CFrameWnd::Runtime, &Crea
 CMainFrame::CMainFrame()
 {
     MapCommand(ID_VIEW_CUSTOMIZE, &CMainFrame::OnViewCustomize);
+    MapMessage(ToolbarCreateMessage(), &CMainFrame::OnToolbarCreateNew);
     // A popup's entry asks its first item: the zoom popup is Scale To Fit's, the column
     // width popup Auto Size's; the same rule greys the entry or the command.
     MapUpdate(ID_ZOOM_SCALE_TO_FIT, &CMainFrame::OnUpdateScaleToFit);
@@ -107,6 +108,15 @@ void CMainFrame::OnDropFiles(const std::vector<std::filesystem::path>& files)
 void CMainFrame::OnViewCustomize()
 {
     ShowToolbarCustomizeDialog();
+}
+
+LRESULT CMainFrame::OnToolbarCreateNew(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT made = CFrameWnd::OnToolbarCreateNew(wParam, lParam);
+    if (made)
+        reinterpret_cast<CToolBar*>(made)->EnableCustomizeButton(TRUE, ID_VIEW_CUSTOMIZE,
+                                                                 LoadString(IDS_TOOLBAR_CUSTOMIZE));
+    return made;
 }
 
 CMainFrame::DocumentState CMainFrame::GetDocumentState() const

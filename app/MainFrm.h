@@ -1,7 +1,7 @@
-// The main frame: the menu bar, the Standard, Zoom, Table and Edit BC toolbars and the status
-// bar, all dockable, with the pane menu and the toolbar customising dialog; it decides the
-// enabling of the frame-level commands that depend on the active view and the run dialogs,
-// and asks before the program closes.
+// The main frame: the menu bar, the Standard, Zoom, Table and Edit BC toolbars, the user's
+// own toolbars and the status bar, all dockable, with the pane menu and the toolbar
+// customising dialog; it decides the enabling of the frame-level commands that depend on the
+// active view and the run dialogs, and asks before the program closes.
 #pragma once
 
 #include "platform/Frame.h"
@@ -55,6 +55,9 @@ protected:
 
 private:
     void OnViewCustomize();
+    // A user toolbar made (New... in the customising dialog, or one kept from the last run)
+    // gets the quick customise button, whose menu offers "Customize...".
+    LRESULT OnToolbarCreateNew(WPARAM wParam, LPARAM lParam);
     void OnUpdateScaleToFit(CCmdUI* pCmdUI);
     void OnUpdateAutoSize(CCmdUI* pCmdUI);
     void OnUpdateSimulationSteady(CCmdUI* pCmdUI);

@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBitmap>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -32,21 +31,13 @@ constexpr const char* GeometryKey = "Geometry";
 constexpr const char* StateKey = "State";
 constexpr int LayoutVersion = 1;
 constexpr QSize DefaultFrameSize(1024, 720);
-// The colour of a toolbar image that shows the button face, as in toolbar bitmaps.
-constexpr QRgb ButtonFaceColour = 0xFFC0C0C0;
 // Before a modified document's title in the caption, as desktop programs mark unsaved work.
 constexpr const char* ModifiedMark = "*";
+// Object names of the View menu's entries of the toolbars and of the separator after them.
+constexpr const char* ToolbarListEntry = "ToolbarListEntry";
+constexpr const char* ToolbarListEnd = "ToolbarListEnd";
 // Object name of a status-bar pane label, by its index.
 constexpr const char* PanePrefix = "pane";
-
-// The command's string split into its status-bar prompt and its tooltip.
-std::pair<QString, QString> PromptAndTip(UINT id)
-{
-    const std::string text = LoadString(id);
-    const std::size_t split = text.find('\n');
-    if (split == std::string::npos) return {Cp1252ToQString(text), QString()};
-    return {Cp1252ToQString(text.substr(0, split)), Cp1252ToQString(text.substr(split + 1))};
-}
 
 void SendCommand(CWnd* target, UINT id, int code)
 {
@@ -105,95 +96,8 @@ QLabel* Pane(const CWnd* bar, int index)
 
 }  // namespace
 
-const CRuntimeClass CToolBar::Runtime{"CToolBar", &CWnd::Runtime, nullptr};
 const CRuntimeClass CStatusBar::Runtime{"CStatusBar", &CWnd::Runtime, nullptr};
 const CRuntimeClass CFrameWnd::Runtime{"CFrameWnd", &CWnd::Runtime, &CreateRuntimeObject<CFrameWnd>};
-
-BOOL CToolBar::Create(CFrameWnd* frame, UINT id)
-{
-    AssertUiThread();
-    QMainWindow* window = frame ? frame->GetMainWindow() : nullptr;
-    if (!window || GetSafeHwnd()) return FALSE;
-    auto* bar = new QToolBar(window);
-    bar->setObjectName(QStringLiteral("ToolBar-%1").arg(id));
-    bar->setAllowedAreas(Qt::AllToolBarAreas);
-    window->addToolBar(Qt::TopToolBarArea, bar);
-    AttachWidget(bar, id, WS_CHILD | WS_VISIBLE);
-    frame->AddToolBar(this);
-    return TRUE;
-}
-
-BOOL CToolBar::LoadToolBar(UINT resourceId)
-{
-    AssertUiThread();
-    auto* bar = qobject_cast<QToolBar*>(GetWidget());
-    const ToolbarTemplate* tmpl = FindToolbarTemplate(resourceId);
-    if (!bar || !tmpl) return FALSE;
-    bar->clear();
-    QImage strip;
-    if (const ImageResource* image = FindImageResource(tmpl->image))
-        strip.loadFromData(QByteArrayView(image->data, qsizetype(image->size)));
-    const QSize size(tmpl->buttonSize.cx, tmpl->buttonSize.cy);
-    bar->setIconSize(size);
-    int imageIndex = 0;
-    for (UINT id : tmpl->buttons) {
-        if (id == ID_SEPARATOR) {
-            bar->addSeparator();
-            continue;
-        }
-        const auto [prompt, tip] = PromptAndTip(id);
-        QAction* action = bar->addAction(tip.isEmpty() ? prompt : tip);
-        action->setData(id);
-        action->setToolTip(tip);
-        action->setStatusTip(prompt);
-        const QRect cell(imageIndex * size.width(), 0, size.width(), size.height());
-        ++imageIndex;
-        if (!strip.isNull() && strip.rect().contains(cell)) {
-            QPixmap icon = QPixmap::fromImage(strip.copy(cell));
-            // The face's pixels are the mask's set bits, white in its colour table: a bitmap's
-            // white is transparent.
-            icon.setMask(QBitmap::fromImage(strip.copy(cell).createMaskFromColor(ButtonFaceColour, Qt::MaskInColor)));
-            action->setIcon(icon);
-        }
-        const HWND handle = GetSafeHwnd();
-        QObject::connect(action, &QAction::triggered, bar, [handle, id] {
-            CWnd* self = FromHandle(handle);
-            SendCommand(self ? self->GetParentFrame() : nullptr, id, 0);
-        });
-    }
-    return TRUE;
-}
-
-int CToolBar::GetCount() const
-{
-    auto* bar = qobject_cast<QToolBar*>(GetWidget());
-    return bar ? int(bar->actions().size()) : 0;
-}
-
-UINT CToolBar::GetItemID(int index) const
-{
-    auto* bar = qobject_cast<QToolBar*>(GetWidget());
-    if (!bar || index < 0 || index >= bar->actions().size()) return ID_SEPARATOR;
-    const QAction* action = bar->actions()[index];
-    return action->isSeparator() ? ID_SEPARATOR : action->data().toUInt();
-}
-
-void CToolBar::UpdateButtons(CCmdTarget* target)
-{
-    auto* bar = qobject_cast<QToolBar*>(GetWidget());
-    if (!bar || !target) return;
-    for (QAction* action : bar->actions()) {
-        if (action->isSeparator()) continue;
-        CCmdUI state;
-        state.m_nID = action->data().toUInt();
-        state.DoUpdate(target, TRUE);
-        if (state.m_enabled) action->setEnabled(*state.m_enabled);
-        if (state.m_check) {
-            action->setCheckable(true);
-            action->setChecked(*state.m_check != 0);
-        }
-    }
-}
 
 BOOL CStatusBar::Create(CFrameWnd* frame, UINT id)
 {
@@ -482,6 +386,10 @@ BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
         *pResult = 0;
         return TRUE;
     }
+    if (message == ToolbarCreateMessage()) {
+        *pResult = OnToolbarCreateNew(wParam, lParam);
+        return TRUE;
+    }
     return CWnd::OnWndMsg(message, wParam, lParam, pResult);
 }
 
@@ -500,17 +408,23 @@ void CFrameWnd::OnIdleUpdateCmdUI()
     // The buttons of a form view follow their update handlers as the toolbars do.
     if (CView* view = GetActiveView(); view && view->IsKindOf(&CFormView::Runtime))
         static_cast<CFormView*>(view)->UpdateDialogControls(view, FALSE);
-    for (HWND handle : toolbars_) {
-        CWnd* wnd = FromHandle(handle);
-        if (wnd && wnd->IsKindOf(&CToolBar::Runtime)) static_cast<CToolBar*>(wnd)->UpdateButtons(this);
-    }
+    for (CToolBar* bar : GetToolBars()) bar->UpdateButtons(this);
 }
 
-CToolBar* CFrameWnd::ToolBarOfCommand(UINT id) const
+std::vector<CToolBar*> CFrameWnd::GetToolBars() const
 {
+    std::vector<CToolBar*> bars;
     for (HWND handle : toolbars_) {
         CWnd* wnd = FromHandle(handle);
-        if (wnd && wnd->IsKindOf(&CToolBar::Runtime) && UINT(wnd->GetDlgCtrlID()) == id) return static_cast<CToolBar*>(wnd);
+        if (wnd && wnd->IsKindOf(&CToolBar::Runtime)) bars.push_back(static_cast<CToolBar*>(wnd));
+    }
+    return bars;
+}
+
+CToolBar* CFrameWnd::GetToolBar(UINT id) const
+{
+    for (CToolBar* bar : GetToolBars()) {
+        if (UINT(bar->GetDlgCtrlID()) == id) return bar;
     }
     return nullptr;
 }
@@ -518,7 +432,7 @@ CToolBar* CFrameWnd::ToolBarOfCommand(UINT id) const
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, CCmdUI* pCmdUI, bool probeOnly)
 {
     if (CView* view = GetActiveView(); view && view->OnCmdMsg(nID, nCode, pCmdUI, probeOnly)) return TRUE;
-    if (CToolBar* bar = ToolBarOfCommand(nID); bar && (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)) {
+    if (CToolBar* bar = GetToolBar(nID); bar && (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI)) {
         if (probeOnly) return TRUE;
         const bool shown = !bar->GetWidget()->isHidden();
         if (nCode == CN_COMMAND) {
@@ -541,40 +455,56 @@ void CFrameWnd::EnablePaneMenu(BOOL enable, UINT customizeCommand, const std::st
     paneMenu_ = enable != FALSE;
     customizeCommand_ = customizeCommand;
     customizeText_ = customizeText;
-    const HWND handle = GetSafeHwnd();
-    std::vector<QWidget*> bars{window->menuBar()};
-    for (HWND bar : toolbars_) {
-        if (CWnd* wnd = FromHandle(bar)) bars.push_back(wnd->GetWidget());
-    }
-    for (QWidget* bar : bars) {
-        bar->setContextMenuPolicy(paneMenu_ ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
-        QObject::disconnect(bar, &QWidget::customContextMenuRequested, nullptr, nullptr);
-        if (!paneMenu_) continue;
-        QObject::connect(bar, &QWidget::customContextMenuRequested, bar, [handle, bar](const QPoint& at) {
-            auto* self = static_cast<CFrameWnd*>(FromHandle(handle));
-            const QPoint screen = bar->mapToGlobal(at);
-            if (self) self->ShowPaneMenu(CPoint(screen.x(), screen.y()));
-        });
-    }
+    ArmPaneMenu(window->menuBar());
+    for (CToolBar* bar : GetToolBars()) ArmPaneMenu(bar->GetWidget());
     if (paneMenu_ && menu_) {
-        // The placeholder gives its place to the list.
+        // The placeholder gives its place to the list, which ends with a separator and the
+        // customise command.
         if (QAction* placeholder = FindMenuCommand(menu_->GetQMenu(), toolbarsMenuId)) {
             QMenu* into = qobject_cast<QMenu*>(placeholder->parent());
             if (!into) into = menu_->GetQMenu();
-            for (HWND bar : toolbars_) {
-                CWnd* wnd = FromHandle(bar);
-                if (!wnd) continue;
-                auto* action = new QAction(Cp1252ToQString(MenuTextOfTitle(wnd->GetWindowText())), into);
-                action->setData(wnd->GetDlgCtrlID());
-                into->insertAction(placeholder, action);
-            }
-            into->insertSeparator(placeholder);
+            QAction* end = into->insertSeparator(placeholder);
+            end->setObjectName(QString::fromLatin1(ToolbarListEnd));
             auto* customize = new QAction(Cp1252ToQString(customizeText_), into);
             customize->setData(customizeCommand_);
             into->insertAction(placeholder, customize);
             into->removeAction(placeholder);
             placeholder->deleteLater();
+            FillToolbarsMenu();
         }
+    }
+}
+
+void CFrameWnd::ArmPaneMenu(QWidget* bar)
+{
+    if (!bar) return;
+    bar->setContextMenuPolicy(paneMenu_ ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+    QObject::disconnect(bar, &QWidget::customContextMenuRequested, nullptr, nullptr);
+    if (!paneMenu_) return;
+    const HWND handle = GetSafeHwnd();
+    QObject::connect(bar, &QWidget::customContextMenuRequested, bar, [handle, bar](const QPoint& at) {
+        auto* self = static_cast<CFrameWnd*>(FromHandle(handle));
+        const QPoint screen = bar->mapToGlobal(at);
+        if (self) self->ShowPaneMenu(CPoint(screen.x(), screen.y()));
+    });
+}
+
+void CFrameWnd::FillToolbarsMenu()
+{
+    if (!menu_ || !paneMenu_) return;
+    auto* end = menu_->GetQMenu()->findChild<QAction*>(QString::fromLatin1(ToolbarListEnd));
+    auto* into = end ? qobject_cast<QMenu*>(end->parent()) : nullptr;
+    if (!into) return;
+    for (QAction* entry : into->actions()) {
+        if (entry->objectName() != QLatin1String(ToolbarListEntry)) continue;
+        into->removeAction(entry);
+        entry->deleteLater();
+    }
+    for (CToolBar* bar : GetToolBars()) {
+        auto* action = new QAction(Cp1252ToQString(MenuTextOfTitle(bar->GetWindowText())), into);
+        action->setObjectName(QString::fromLatin1(ToolbarListEntry));
+        action->setData(bar->GetDlgCtrlID());
+        into->insertAction(end, action);
     }
 }
 
@@ -583,9 +513,8 @@ void CFrameWnd::ShowPaneMenu(CPoint screenPoint)
     if (!paneMenu_) return;
     CMenu menu;
     menu.CreatePopupMenu();
-    for (HWND bar : toolbars_) {
-        if (CWnd* wnd = FromHandle(bar)) menu.AppendMenu(MF_STRING, UINT(wnd->GetDlgCtrlID()), MenuTextOfTitle(wnd->GetWindowText()));
-    }
+    for (CToolBar* bar : GetToolBars())
+        menu.AppendMenu(MF_STRING, UINT(bar->GetDlgCtrlID()), MenuTextOfTitle(bar->GetWindowText()));
     menu.AppendMenu(MF_SEPARATOR);
     menu.AppendMenu(MF_STRING, customizeCommand_, customizeText_);
     menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, this);
@@ -594,8 +523,31 @@ void CFrameWnd::ShowPaneMenu(CPoint screenPoint)
 void CFrameWnd::ResetToolbarLayout()
 {
     QMainWindow* window = GetMainWindow();
-    if (!window || createdLayout_.empty()) return;
-    window->restoreState(QByteArray::fromStdString(createdLayout_), LayoutVersion);
+    if (!window) return;
+    for (CToolBar* bar : GetToolBars()) {
+        if (!bar->IsUserToolBar() && bar->GetTemplateId() != 0) bar->LoadToolBar(bar->GetTemplateId());
+    }
+    if (!createdLayout_.empty()) {
+        // The state OnCreate saw knows none of the user's toolbars: they keep their places.
+        struct Place {
+            QToolBar* bar;
+            Qt::ToolBarArea area;
+            bool hidden;
+        };
+        std::vector<Place> places;
+        for (CToolBar* bar : GetToolBars()) {
+            auto* widget = qobject_cast<QToolBar*>(bar->GetWidget());
+            if (bar->IsUserToolBar() && widget)
+                places.push_back({widget, window->toolBarArea(widget), widget->isHidden()});
+        }
+        window->restoreState(QByteArray::fromStdString(createdLayout_), LayoutVersion);
+        for (const Place& place : places) {
+            if (window->toolBarArea(place.bar) != place.area && place.area != Qt::NoToolBarArea)
+                window->addToolBar(place.area, place.bar);
+            place.bar->setHidden(place.hidden);
+        }
+    }
+    ToolBarsChanged();
 }
 
 void CFrameWnd::OnViewStatusBar()
@@ -646,6 +598,7 @@ void CFrameWnd::SaveLayout()
     settings->beginGroup(QString::fromLatin1(LayoutGroup));
     settings->setValue(QString::fromLatin1(GeometryKey), window->saveGeometry());
     settings->setValue(QString::fromLatin1(StateKey), window->saveState(LayoutVersion));
+    SaveToolBars(*settings);
     settings->endGroup();
 }
 
@@ -657,6 +610,8 @@ void CFrameWnd::RestoreLayout()
     const std::unique_ptr<QSettings> settings = app->OpenSettings();
     if (!settings) return;
     settings->beginGroup(QString::fromLatin1(LayoutGroup));
+    // The user's toolbars are made before the state that places them is restored.
+    RestoreToolBars(*settings);
     const QByteArray geometry = settings->value(QString::fromLatin1(GeometryKey)).toByteArray();
     const QByteArray state = settings->value(QString::fromLatin1(StateKey)).toByteArray();
     settings->endGroup();

@@ -11,6 +11,7 @@
 #include "platform/DocView.h"
 #include "platform/Resources.h"
 #include "platform/TestHooks.h"
+#include "platform/ToolbarCustomize.h"
 #include "resources/ResourceIds.h"
 #include "tests/platform/GuiTestSupport.h"
 
@@ -270,7 +271,8 @@ TEST_F(MainFrameTest, TheCustomiseDialogShowsHidesAndResetsTheToolbars)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
-    auto* list = dialog->findChild<QListWidget*>();
+    auto* list = dialog->findChild<QListWidget*>(QString::fromLatin1(customize_parts::Toolbars));
+    ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count(), 4);
     EXPECT_EQ(list->item(2)->text(), QStringLiteral("Table"));
 

@@ -1,0 +1,181 @@
+// A frame's toolbars as the user customises them: the commands a button may carry, the
+// user's own toolbars (made, renamed, deleted) and the names they may have.
+#include "platform/Frame.h"
+
+#include "platform/Menu.h"
+#include "platform/Resources.h"
+#include "platform/Text.h"
+#include "platform/ToolbarCustomize.h"
+#include "platform/UiThread.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+
+// A menu item's text as a list shows it: without the accelerator's text after a tab and
+// without the '&' that marks a mnemonic ("&&" is one '&').
+std::string PlainMenuText(const QString& text)
+{
+    const QString label = text.section(QLatin1Char('\t'), 0, 0);
+    QString plain;
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i] == QLatin1Char('&') && i + 1 < label.size()) ++i;
+        else if (label[i] == QLatin1Char('&')) continue;
+        plain += label[i];
+    }
+    return QStringToCp1252(plain);
+}
+
+bool IsRecentFile(UINT id)
+{
+    return id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST;
+}
+
+bool IsUserToolBarId(UINT id)
+{
+    return id >= FirstUserToolBarId && id <= LastUserToolBarId;
+}
+
+// The commands of menu and its submenus in order, under category, but those rejected.
+template <class Reject>
+void CollectCommands(const QMenu* menu, const std::string& category, const Reject& reject,
+                     std::vector<CFrameWnd::ToolbarCommand>* commands)
+{
+    for (QAction* action : menu->actions()) {
+        if (const QMenu* popup = action->menu()) {
+            CollectCommands(popup, category, reject, commands);
+            continue;
+        }
+        const UINT id = action->isSeparator() ? 0 : action->data().toUInt();
+        if (id == 0 || reject(id)) continue;
+        const bool listed = std::any_of(commands->begin(), commands->end(), [&](const CFrameWnd::ToolbarCommand& c) {
+            return c.id == id && c.category == category;
+        });
+        if (!listed) commands->push_back({id, category, PlainMenuText(action->text())});
+    }
+}
+
+QString TrimmedName(const std::string& name)
+{
+    return Cp1252ToQString(name).trimmed();
+}
+
+}  // namespace
+
+UINT ToolbarCreateMessage()
+{
+    return RegisterWindowMessage(ToolbarCreateMessageName);
+}
+
+std::vector<CFrameWnd::ToolbarCommand> CFrameWnd::GetToolbarCommands() const
+{
+    std::vector<ToolbarCommand> commands;
+    if (!menu_) return commands;
+    // The recent files change from run to run; the toolbars' own commands belong to the bars.
+    const auto reject = [this](UINT id) {
+        return IsRecentFile(id) || id == ID_VIEW_TOOLBAR || IsUserToolBarId(id) || GetToolBar(id) != nullptr;
+    };
+    for (QAction* entry : menu_->GetQMenu()->actions()) {
+        if (const QMenu* popup = entry->menu()) CollectCommands(popup, PlainMenuText(entry->text()), reject, &commands);
+    }
+    return commands;
+}
+
+bool CFrameWnd::IsToolbarCommand(UINT id) const
+{
+    if (id == ID_SEPARATOR) return false;
+    for (const ToolbarCommand& command : GetToolbarCommands()) {
+        if (command.id == id) return true;
+    }
+    if (IsUserToolBarId(id) || GetToolBar(id)) return false;
+    for (const CToolBar* bar : GetToolBars()) {
+        const ToolbarTemplate* tmpl = FindToolbarTemplate(bar->GetTemplateId());
+        if (tmpl && std::find(tmpl->buttons.begin(), tmpl->buttons.end(), id) != tmpl->buttons.end()) return true;
+    }
+    return false;
+}
+
+std::string CFrameWnd::GetCommandText(UINT id) const
+{
+    for (const ToolbarCommand& command : GetToolbarCommands()) {
+        if (command.id == id) return command.text;
+    }
+    const std::string text = LoadString(id);
+    const std::size_t split = text.find('\n');
+    if (split != std::string::npos && split + 1 < text.size()) return text.substr(split + 1);
+    return text.substr(0, split);
+}
+
+std::string CFrameWnd::CheckToolbarName(const std::string& name, const CToolBar* renamed) const
+{
+    const QString wanted = TrimmedName(name);
+    if (wanted.isEmpty()) return CustomizeString(CustomizeText::EmptyName);
+    for (const CToolBar* bar : GetToolBars()) {
+        if (bar != renamed && TrimmedName(bar->GetWindowText()).compare(wanted, Qt::CaseInsensitive) == 0)
+            return FormatCustomizeString(CustomizeText::TakenName, QStringToCp1252(wanted));
+    }
+    return {};
+}
+
+LRESULT CFrameWnd::OnToolbarCreateNew(WPARAM wParam, LPARAM lParam)
+{
+    AssertUiThread();
+    const auto* name = reinterpret_cast<const std::string*>(lParam);
+    if (!name || !GetMainWindow() || !CheckToolbarName(*name).empty()) return 0;
+    UINT id = UINT(wParam);
+    for (UINT free = FirstUserToolBarId; id == 0 && free <= LastUserToolBarId; ++free) {
+        if (!GetToolBar(free)) id = free;
+    }
+    if (!IsUserToolBarId(id) || GetToolBar(id)) return 0;
+    auto bar = std::make_unique<CToolBar>();
+    if (!bar->Create(this, id)) return 0;
+    bar->SetWindowText(QStringToCp1252(TrimmedName(*name)));
+    // Its pictures are as large as those of the frame's own bars, and so is the bar.
+    for (const CToolBar* other : GetToolBars()) {
+        const ToolbarTemplate* tmpl = FindToolbarTemplate(other->GetTemplateId());
+        auto* widget = qobject_cast<QToolBar*>(bar->GetWidget());
+        if (!tmpl || !widget) continue;
+        widget->setIconSize(QSize(tmpl->buttonSize.cx, tmpl->buttonSize.cy));
+        break;
+    }
+    // Shown now, as a bar the frame made is with the frame (not once the layout's queue runs).
+    bar->ShowWindow(SW_SHOW);
+    CToolBar* made = bar.get();
+    userToolBars_.push_back(std::move(bar));
+    ToolBarsChanged();
+    return reinterpret_cast<LRESULT>(made);
+}
+
+BOOL CFrameWnd::RenameToolBar(CToolBar* bar, const std::string& name)
+{
+    AssertUiThread();
+    const bool mine =
+        std::any_of(userToolBars_.begin(), userToolBars_.end(), [bar](const auto& b) { return b.get() == bar; });
+    if (!bar || !mine || !CheckToolbarName(name, bar).empty()) return FALSE;
+    bar->SetWindowText(QStringToCp1252(TrimmedName(name)));
+    ToolBarsChanged();
+    return TRUE;
+}
+
+BOOL CFrameWnd::DeleteToolBar(CToolBar* bar)
+{
+    AssertUiThread();
+    const auto owned =
+        std::find_if(userToolBars_.begin(), userToolBars_.end(), [bar](const auto& b) { return b.get() == bar; });
+    if (!bar || owned == userToolBars_.end()) return FALSE;
+    std::erase(toolbars_, bar->GetSafeHwnd());
+    userToolBars_.erase(owned);  // its window goes with it
+    ToolBarsChanged();
+    return TRUE;
+}
+
+void CFrameWnd::ToolBarsChanged()
+{
+    FillToolbarsMenu();
+    for (CToolBar* bar : GetToolBars()) ArmPaneMenu(bar->GetWidget());
+    RefreshToolbarCustomizeDialog();
+}

@@ -1,0 +1,343 @@
+// Toolbars: a frame's dockable bars of command buttons, their pictures from toolbar
+// templates, the buttons' editing, and the quick customise button at a bar's end.
+#include "platform/Frame.h"
+
+#include "platform/Menu.h"
+#include "platform/Resources.h"
+#include "platform/Text.h"
+#include "platform/ToolbarCustomize.h"
+#include "platform/UiThread.h"
+
+#include <QAction>
+#include <QBitmap>
+#include <QIcon>
+#include <QMainWindow>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+// The colour of a toolbar image that shows the button face, as in toolbar bitmaps.
+constexpr QRgb ButtonFaceColour = 0xFFC0C0C0;
+
+QToolBar* BarWidget(const CToolBar* bar)
+{
+    return qobject_cast<QToolBar*>(bar->GetWidget());
+}
+
+bool IsCustomizeButton(const QAction* action)
+{
+    return action->objectName() == QLatin1String(customize_parts::CustomizeButton);
+}
+
+QAction* CustomizeAction(const QToolBar* bar)
+{
+    for (QAction* action : bar->actions()) {
+        if (IsCustomizeButton(action)) return action;
+    }
+    return nullptr;
+}
+
+// Takes an entry off its bar; a button's action goes once the events that may still name it
+// have run.
+void DropEntry(QToolBar* bar, QAction* entry)
+{
+    bar->removeAction(entry);
+    entry->deleteLater();
+}
+
+// A separator first, last or after another has nothing to part.
+void TidySeparators(QToolBar* bar)
+{
+    const QList<QAction*> entries = ToolbarEntries(bar);
+    bool afterButton = false;
+    QAction* pending = nullptr;
+    for (QAction* entry : entries) {
+        if (!entry->isSeparator()) {
+            afterButton = true;
+            pending = nullptr;
+        } else if (!afterButton || pending) {
+            DropEntry(bar, entry);
+        } else {
+            pending = entry;
+        }
+    }
+    if (pending) DropEntry(bar, pending);
+}
+
+// The command's string split into its status-bar prompt and its tooltip.
+std::pair<QString, QString> PromptAndTip(UINT id)
+{
+    const std::string text = LoadString(id);
+    const std::size_t split = text.find('\n');
+    if (split == std::string::npos) return {Cp1252ToQString(text), QString()};
+    return {Cp1252ToQString(text.substr(0, split)), Cp1252ToQString(text.substr(split + 1))};
+}
+
+// The strip of button pictures of an image resource, read once (by its data: a set
+// registered later may give the id other data).
+const QImage& Strip(UINT imageId)
+{
+    static std::unordered_map<const unsigned char*, QImage> strips;
+    static const QImage none;
+    const ImageResource* image = FindImageResource(imageId);
+    if (!image) return none;
+    const auto found = strips.find(image->data);
+    if (found != strips.end()) return found->second;
+    QImage strip;
+    strip.loadFromData(QByteArrayView(image->data, qsizetype(image->size)));
+    return strips.emplace(image->data, strip).first->second;
+}
+
+// The picture of command id in a template's strip (one cell per command in order); a null
+// icon when the template has no button of id or its strip no cell for it.
+QIcon TemplateImage(const ToolbarTemplate& tmpl, UINT id)
+{
+    const auto at = std::find(tmpl.buttons.begin(), tmpl.buttons.end(), id);
+    if (id == ID_SEPARATOR || at == tmpl.buttons.end()) return {};
+    const auto cellIndex = int(std::count_if(tmpl.buttons.begin(), at, [](UINT b) { return b != ID_SEPARATOR; }));
+    const QImage& strip = Strip(tmpl.image);
+    const QRect cell(cellIndex * tmpl.buttonSize.cx, 0, tmpl.buttonSize.cx, tmpl.buttonSize.cy);
+    if (strip.isNull() || !strip.rect().contains(cell)) return {};
+    const QImage picture = strip.copy(cell);
+    QPixmap icon = QPixmap::fromImage(picture);
+    // The face's pixels are the mask's set bits, white in its colour table: a bitmap's white
+    // is transparent.
+    icon.setMask(QBitmap::fromImage(picture.createMaskFromColor(ButtonFaceColour, Qt::MaskInColor)));
+    return QIcon(icon);
+}
+
+// The button of command id put before before (at the end for null): its picture, the text it
+// shows without one and in the bar's overflow menu, its tooltip and its prompt.
+void MakeButton(CToolBar* self, QToolBar* bar, UINT id, const QIcon& icon, QAction* before)
+{
+    const auto [prompt, tip] = PromptAndTip(id);
+    const CFrameWnd* frame = self->GetParentFrame();
+    QString text = frame ? Cp1252ToQString(frame->GetCommandText(id)) : (tip.isEmpty() ? prompt : tip);
+    auto* action = new QAction(text.replace(QLatin1Char('&'), QLatin1String("&&")), bar);
+    action->setData(id);
+    action->setToolTip(tip);
+    action->setStatusTip(prompt);
+    action->setIcon(icon);
+    bar->insertAction(before, action);
+    const HWND handle = self->GetSafeHwnd();
+    QObject::connect(action, &QAction::triggered, bar, [handle, id] {
+        CWnd* wnd = CWnd::FromHandle(handle);
+        if (CFrameWnd* owner = wnd ? wnd->GetParentFrame() : nullptr)
+            owner->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    });
+}
+
+}  // namespace
+
+const CRuntimeClass CToolBar::Runtime{"CToolBar", &CWnd::Runtime, nullptr};
+
+QList<QAction*> ToolbarEntries(const QToolBar* bar)
+{
+    QList<QAction*> entries;
+    for (QAction* action : bar->actions()) {
+        if (!IsCustomizeButton(action)) entries << action;
+    }
+    return entries;
+}
+
+QIcon ToolbarCommandImage(const CFrameWnd& frame, UINT id)
+{
+    for (const CToolBar* bar : frame.GetToolBars()) {
+        const ToolbarTemplate* tmpl = FindToolbarTemplate(bar->GetTemplateId());
+        if (!tmpl) continue;
+        QIcon icon = TemplateImage(*tmpl, id);
+        if (!icon.isNull()) return icon;
+    }
+    return {};
+}
+
+BOOL CToolBar::Create(CFrameWnd* frame, UINT id)
+{
+    AssertUiThread();
+    QMainWindow* window = frame ? frame->GetMainWindow() : nullptr;
+    if (!window || GetSafeHwnd()) return FALSE;
+    auto* bar = new QToolBar(window);
+    bar->setObjectName(QStringLiteral("ToolBar-%1").arg(id));
+    bar->setAllowedAreas(Qt::AllToolBarAreas);
+    window->addToolBar(Qt::TopToolBarArea, bar);
+    AttachWidget(bar, id, WS_CHILD | WS_VISIBLE);
+    frame->AddToolBar(this);
+    return TRUE;
+}
+
+BOOL CToolBar::LoadToolBar(UINT resourceId)
+{
+    AssertUiThread();
+    QToolBar* bar = BarWidget(this);
+    const ToolbarTemplate* tmpl = FindToolbarTemplate(resourceId);
+    if (!bar || !tmpl) return FALSE;
+    templateId_ = resourceId;
+    for (QAction* entry : ToolbarEntries(bar)) DropEntry(bar, entry);
+    bar->setIconSize(QSize(tmpl->buttonSize.cx, tmpl->buttonSize.cy));
+    QAction* end = CustomizeAction(bar);
+    for (UINT id : tmpl->buttons) {
+        if (id == ID_SEPARATOR) bar->insertSeparator(end);
+        else MakeButton(this, bar, id, TemplateImage(*tmpl, id), end);
+    }
+    return TRUE;
+}
+
+int CToolBar::GetCount() const
+{
+    const QToolBar* bar = BarWidget(this);
+    return bar ? int(ToolbarEntries(bar).size()) : 0;
+}
+
+UINT CToolBar::GetItemID(int index) const
+{
+    const QToolBar* bar = BarWidget(this);
+    if (!bar) return ID_SEPARATOR;
+    const QList<QAction*> entries = ToolbarEntries(bar);
+    if (index < 0 || index >= entries.size()) return ID_SEPARATOR;
+    return entries[index]->isSeparator() ? ID_SEPARATOR : entries[index]->data().toUInt();
+}
+
+std::vector<UINT> CToolBar::GetButtons() const
+{
+    std::vector<UINT> ids;
+    for (int i = 0, count = GetCount(); i < count; ++i) ids.push_back(GetItemID(i));
+    return ids;
+}
+
+int CToolBar::CommandToIndex(UINT id) const
+{
+    if (id == ID_SEPARATOR) return -1;
+    const std::vector<UINT> ids = GetButtons();
+    const auto at = std::find(ids.begin(), ids.end(), id);
+    return at == ids.end() ? -1 : int(at - ids.begin());
+}
+
+BOOL CToolBar::InsertButton(int index, UINT id)
+{
+    AssertUiThread();
+    QToolBar* bar = BarWidget(this);
+    CFrameWnd* frame = GetParentFrame();
+    if (!bar || !frame || id == ID_SEPARATOR || !frame->IsToolbarCommand(id)) return FALSE;
+    QList<QAction*> entries = ToolbarEntries(bar);
+    if (index < 0 || index > entries.size()) index = int(entries.size());
+    if (const int existing = CommandToIndex(id); existing >= 0) {
+        QAction* moved = entries[existing];
+        if (existing == index || existing + 1 == index) return TRUE;  // it is there already
+        bar->removeAction(moved);
+        entries.removeAt(existing);
+        if (existing < index) --index;
+        bar->insertAction(index < entries.size() ? entries[index] : CustomizeAction(bar), moved);
+    } else {
+        MakeButton(this, bar, id, ToolbarCommandImage(*frame, id),
+                   index < entries.size() ? entries[index] : CustomizeAction(bar));
+    }
+    TidySeparators(bar);
+    UpdateButtons(frame);
+    frame->ToolBarsChanged();
+    return TRUE;
+}
+
+BOOL CToolBar::RemoveButton(int index)
+{
+    AssertUiThread();
+    QToolBar* bar = BarWidget(this);
+    if (!bar) return FALSE;
+    const QList<QAction*> entries = ToolbarEntries(bar);
+    if (index < 0 || index >= entries.size()) return FALSE;
+    DropEntry(bar, entries[index]);
+    TidySeparators(bar);
+    if (CFrameWnd* frame = GetParentFrame()) frame->ToolBarsChanged();
+    return TRUE;
+}
+
+void CToolBar::SetButtons(const std::vector<UINT>& ids)
+{
+    AssertUiThread();
+    QToolBar* bar = BarWidget(this);
+    CFrameWnd* frame = GetParentFrame();
+    if (!bar || !frame) return;
+    std::vector<UINT> kept;
+    for (UINT id : ids) {
+        if (id == ID_SEPARATOR) {
+            if (!kept.empty() && kept.back() != ID_SEPARATOR) kept.push_back(id);
+        } else if (frame->IsToolbarCommand(id) && std::find(kept.begin(), kept.end(), id) == kept.end()) {
+            kept.push_back(id);
+        }
+    }
+    if (!kept.empty() && kept.back() == ID_SEPARATOR) kept.pop_back();
+    for (QAction* entry : ToolbarEntries(bar)) DropEntry(bar, entry);
+    QAction* end = CustomizeAction(bar);
+    for (UINT id : kept) {
+        if (id == ID_SEPARATOR) bar->insertSeparator(end);
+        else MakeButton(this, bar, id, ToolbarCommandImage(*frame, id), end);
+    }
+    UpdateButtons(frame);
+    frame->ToolBarsChanged();
+}
+
+void CToolBar::UpdateButtons(CCmdTarget* target)
+{
+    QToolBar* bar = BarWidget(this);
+    if (!bar || !target) return;
+    for (QAction* action : ToolbarEntries(bar)) {
+        if (action->isSeparator()) continue;
+        CCmdUI state;
+        state.m_nID = action->data().toUInt();
+        state.DoUpdate(target, TRUE);
+        if (state.m_enabled) action->setEnabled(*state.m_enabled);
+        if (state.m_check) {
+            action->setCheckable(true);
+            action->setChecked(*state.m_check != 0);
+        }
+    }
+}
+
+void CToolBar::EnableCustomizeButton(BOOL enable, UINT command, const std::string& text)
+{
+    AssertUiThread();
+    QToolBar* bar = BarWidget(this);
+    if (!bar) return;
+    if (QAction* old = CustomizeAction(bar)) DropEntry(bar, old);
+    if (!enable) return;
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QLatin1String(customize_parts::CustomizeButton));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    QString tip = Cp1252ToQString(text);
+    button->setToolTip(tip.remove(QLatin1Char('&')));
+    const auto pointArrow = [button](Qt::Orientation orientation) {
+        button->setArrowType(orientation == Qt::Horizontal ? Qt::DownArrow : Qt::RightArrow);
+    };
+    pointArrow(bar->orientation());
+    QObject::connect(bar, &QToolBar::orientationChanged, button, pointArrow);
+    QAction* action = bar->addWidget(button);
+    action->setObjectName(QLatin1String(customize_parts::CustomizeButton));
+    // The button's menu offers the customise command, as the frame's pane menu does.
+    const HWND handle = GetSafeHwnd();
+    QObject::connect(button, &QToolButton::clicked, button, [handle, button, command, text] {
+        CWnd* wnd = FromHandle(handle);
+        CFrameWnd* frame = wnd ? wnd->GetParentFrame() : nullptr;
+        if (!frame) return;
+        CMenu menu;
+        menu.CreatePopupMenu();
+        menu.AppendMenu(MF_STRING, command, text);
+        const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
+        menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, below.x(), below.y(), frame);
+    });
+}
+
+BOOL CToolBar::HasCustomizeButton() const
+{
+    const QToolBar* bar = BarWidget(this);
+    return bar && CustomizeAction(bar) ? TRUE : FALSE;
+}
+
+bool CToolBar::IsUserToolBar() const
+{
+    const UINT id = UINT(GetDlgCtrlID());
+    return GetSafeHwnd() && id >= FirstUserToolBarId && id <= LastUserToolBarId;
+}
