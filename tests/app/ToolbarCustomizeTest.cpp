@@ -6,7 +6,7 @@
 #include "AppTestSupport.h"
 
 #include "app/MainFrm.h"
-#include "app/PlaceholderView.h"
+#include "PlaceholderView.h"
 #include "app/VasquilApp.h"
 #include "platform/Dialog.h"
 #include "platform/Resources.h"
