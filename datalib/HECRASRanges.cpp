@@ -30,24 +30,12 @@ double RoundTrip(double value, std::chars_format format, int precision)
     return read;
 }
 
-// The factor by which the model reader turns a value of quantity q into engine units, worked
-// out as the reader does (the same products in the same order), so that the range check here
-// and the reader's agree to the last bit.
+// The factor by which the model reader turns a value of quantity q into engine units, under
+// the units of the converted file rather than those of the model loaded in the engine.
 double EngineFactor(Quantity q, int unitSystem)
 {
     const bool imperial = unitSystem == ImperialUnits;
-    const double l = imperial ? MetresPerFoot : 1.0;
-    const double d = imperial ? FeetPerMile : MetresPerKilometre;
-    switch (q) {
-    case AsLength:
-    case AsVelocity: return l;
-    case AsStation: return d * l;
-    case AsArea:
-    case AsIceArea: return l * l;
-    case AsDischarge: return l * l * l;
-    case AsHours: return SecondsPerHour;
-    default: return 1;
-    }
+    return UnitFactor(q, imperial ? MetresPerFoot : 1.0, imperial ? FeetPerMile : MetresPerKilometre);
 }
 
 const char* FileUnit(Quantity q, int unitSystem)

@@ -40,12 +40,16 @@ const QuantityRange& RangeOf(Quantity q)
 
 double UnitFactor(Quantity q)
 {
-    const ModelControl& mc = g_ModelControl;
-    const double L = mc.LengthFactor;
+    return UnitFactor(q, g_ModelControl.LengthFactor, g_ModelControl.DistanceFactor);
+}
+
+double UnitFactor(Quantity q, double lengthFactor, double distanceFactor)
+{
+    const double L = lengthFactor;
     switch (q) {
     case AsLength:
     case AsVelocity: return L;
-    case AsStation: return mc.DistanceFactor * L;
+    case AsStation: return distanceFactor * L;
     case AsArea:
     case AsIceArea: return L * L;
     case AsDischarge: return L * L * L;

@@ -40,6 +40,9 @@ const QuantityRange& RangeOf(Quantity q);
 // The factor that turns a file value of quantity q into engine units under the model's units
 // (g_ModelControl's LengthFactor and DistanceFactor).
 double UnitFactor(Quantity q);
+// The same under given units: lengthFactor metres per length unit of the file (1 or
+// MetresPerFoot), distanceFactor length units per station unit (1000 or 5280).
+double UnitFactor(Quantity q, double lengthFactor, double distanceFactor);
 
 // True when the file value v of quantity q, converted into engine units, lies in its range
 // (false for a value that is not finite).
