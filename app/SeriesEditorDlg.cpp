@@ -54,10 +54,19 @@ bool ReadLeadingValue(const std::string& text, double& value)
     return std::isfinite(value);
 }
 
+// A heading without the blanks around it.
+std::string Trimmed(const char* heading)
+{
+    const std::string text = heading;
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // The text of value in format (one double).
 std::string Formatted(const char* format, double value)
 {
-    char text[64];
+    char text[400];  // the largest double takes 309 digits before the point
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(text, sizeof text, format, value);
@@ -83,6 +92,13 @@ CSeriesEditorDlg::CSeriesEditorDlg(UINT templateId, int titleId, int gridId, int
     MapUpdate(ID_EDIT_CUT, &CSeriesEditorDlg::OnUpdateEditCopy);
     MapUpdate(ID_EDIT_PASTE, &CSeriesEditorDlg::OnUpdateEditPaste);
     Grid.MakeRoom = [this](int lines, int lastRow) { return MakeRoomForPaste(lines, lastRow); };
+    MapMessage(WM_EDIT_REFUSED, &CSeriesEditorDlg::OnEditRefused);
+}
+
+LRESULT CSeriesEditorDlg::OnEditRefused(WPARAM, LPARAM)
+{
+    Refusals.Show();
+    return 0;
 }
 
 void CSeriesEditorDlg::OnEditCopy()
@@ -289,7 +305,21 @@ void CSeriesEditorDlg::OnGridEndEdit(NMHDR* header, LRESULT* result)
         return;
     }
     const char* format = FilterValue(row, col, value);
-    Grid.SetCellText(row, col, Formatted(format, value));
+    const std::string shown = Formatted(format, value);
+    if (col <= int(ColumnTable.size())) {
+        // The value the text keeps, as Apply reads it.
+        const SeriesColumn& column = ColumnTable[std::size_t(col - 1)];
+        double kept = 0.0;
+        ReadLeadingValue(shown, kept);
+        const std::string refusal = VQXEditRanges::Refusal(VQXEditRanges::RangeFor(column.kind), kept,
+                                                           VQXEditRanges::SeriesRow(row), Trimmed(column.heading));
+        if (!refusal.empty()) {
+            Refusals.Refuse(*this, refusal);
+            *result = RefuseEdit;
+            return;
+        }
+    }
+    Grid.SetCellText(row, col, shown);
     if (!Grid.VirtualMode) Grid.SetCellTextColor(row, col, EditedText);
     EnableApply(TRUE);
 }
