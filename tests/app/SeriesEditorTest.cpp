@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -241,6 +242,27 @@ TEST(SeriesEditorTest, OutOfRangeValuesAreRefusedWithTheirMessages)
                   "C): 2000 is out of range.\nThe value must lie between -273.15 and 1000.\n\n2 more values were "
                   "refused as well.");
     });
+}
+
+// A concentration of seventy digits is shown whole in its column's format (a cell's text is not
+// cut to a short buffer, which would show, and apply, a far smaller number).
+TEST(SeriesEditorTest, AValueOfManyDigitsIsShownWhole)
+{
+    const std::string typed = "1" + std::string(70, '0');
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "%.4f", 1e70);
+    auto dialog = MakeDialog(Kind::WQNutrients, Ramp(3));
+    MessageBoxSink boxes;
+    const int result = RunDialog(*dialog, [&](CSeriesEditorDlg& d) {
+        d.Grid.SetCellTextChecked(2, 3, typed);
+        EXPECT_EQ(d.Grid.CellText(2, 3), expected);
+        Press(d, IDC_SERIES_APPLY);
+        Press(d, IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(dialog->Series.size(), 3u);
+    EXPECT_EQ(dialog->Series[1].WQValues[1], 1e70);
 }
 
 TEST(SeriesEditorTest, FillShowsHeadingsFormatsAndCentredCells)
