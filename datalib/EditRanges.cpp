@@ -13,17 +13,18 @@ namespace {
 
 // The texts of a refusal, by id. The place is "row, field" or the field alone.
 enum EditMessageId {
-    BetweenMessage,    // place, value, low, high
-    AtLeastMessage,    // place, value, low
-    AtMostMessage,     // place, value, high
-    NotFiniteMessage,  // place, value
-    NodeRowName,       // node number
-    SeriesRowName,     // row number
-    TableRowName,      // table, row number
-    PointRowName,      // entry number
-    EventRowName,      // event number
-    OneMoreMessage,    // after a refusal, when one more value of the same command was refused
-    MoreMessage,       // the same for several: their count
+    BetweenMessage,          // place, value, low, high
+    AtLeastMessage,          // place, value, low
+    AtMostMessage,           // place, value, high
+    NotFiniteMessage,        // place, value
+    NodeRowName,             // node number
+    RectangularNodeRowName,  // node number
+    SeriesRowName,           // row number
+    TableRowName,            // table, row number
+    PointRowName,            // entry number
+    EventRowName,            // event number
+    OneMoreMessage,          // after a refusal, when one more value of the same command was refused
+    MoreMessage,             // the same for several: their count
     EditMessageCount
 };
 
@@ -38,6 +39,7 @@ constexpr EditMessage EditMessages[] = {
     {AtMostMessage, "%s: %s is out of range.\nThe value must be at most %s."},
     {NotFiniteMessage, "%s: %s is not a finite number."},
     {NodeRowName, "Node %d"},
+    {RectangularNodeRowName, "Node %d made rectangular"},
     {SeriesRowName, "Row %d"},
     {TableRowName, "%s row %d"},
     {PointRowName, "Entry %d"},
@@ -177,6 +179,11 @@ std::string CheckModelValue(Quantity q, double value, double displayToFile, std:
 std::string NodeRow(int number)
 {
     return Compose(NodeRowName, {IntegerText(number)});
+}
+
+std::string RectangularNodeRow(int number)
+{
+    return Compose(RectangularNodeRowName, {IntegerText(number)});
 }
 
 std::string SeriesRow(int row)

@@ -61,9 +61,11 @@ std::string Refusal(const EditRange& range, double value, std::string_view row, 
 std::string CheckModelValue(Quantity q, double value, double displayToFile, std::string_view row,
                             std::string_view field);
 
-// How the messages name a row of an editor: "Node 12", "Row 3" (of a series), "Roughness
-// Table row 2" (of a named table), "Entry 3" (a point of a cross section), "Bridging event 2".
+// How the messages name a row of an editor: "Node 12", "Node 12 made rectangular" (its section
+// code set to 0), "Row 3" (of a series), "Roughness Table row 2" (of a named table), "Entry 3"
+// (a point of a cross section), "Bridging event 2".
 std::string NodeRow(int number);
+std::string RectangularNodeRow(int number);
 std::string SeriesRow(int row);
 std::string TableRow(std::string_view table, int row);
 std::string SectionPointRow(int entry);

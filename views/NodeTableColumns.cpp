@@ -1,5 +1,6 @@
 #include "views/NodeTableColumns.h"
 
+#include "datalib/CrossSection.h"
 #include "datalib/DisplayNode.h"
 #include "datalib/EditRanges.h"
 #include "datalib/TextFormat.h"
@@ -67,7 +68,7 @@ constexpr ColumnQuantity ColumnQuantities[] = {
     {36, AsCoefficient, 1},          // maximum Froude number
     {38, AsNumber, 1},               // ice roughness mode (narrowed to the modes)
 };
-constexpr int WidthColumn = 9;
+constexpr int WidthColumn = WidthColumnId;
 constexpr int IceRoughnessModeColumn = 38;
 // The water-quality values of a node (the nutrients, the metals' and xenobiotics' values).
 constexpr int FirstWQColumn = 41;
@@ -119,7 +120,8 @@ std::string CellText(double value, int decimals)
     return text;
 }
 
-std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNode& node, std::string_view field)
+std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNode& node, std::string_view field,
+                        std::string_view widthField)
 {
     using namespace VQXEditRanges;
     // The value the cell's text keeps, as Accept Changes reads it.
@@ -127,6 +129,11 @@ std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNod
         VQXTextFormat::ParseLeadingDouble(CellText(value, VQXDisplayLib::VQXDisplayNode::ColumnDecimals(id)));
     const std::string row = NodeRow(node.Number);
     if (id >= FirstWQColumn && id <= LastWQColumn) return Refusal(WQRange(WQAnyNumber), kept, row, field);
+    if (id == VQXDisplayLib::ColumnSectionCode && node.SectionCode != 0 &&
+        VQXTextFormat::ParseLeadingInt(CellText(value, 0)) < VQXGeometryDataLib::SectionMinLevels) {
+        return Refusal(NarrowedRange(AsLength, NarrowestWidth, WidestWidth), node.Width,
+                       RectangularNodeRow(node.Number), widthField);
+    }
     for (const ColumnQuantity& c : ColumnQuantities) {
         if (c.id != id) continue;
         EditRange range = ModelRange(c.quantity, c.displayToFile);

@@ -14,6 +14,9 @@ class VQXDisplayNode;
 
 namespace NodeTableColumns {
 
+// The column id of the channel width Bws.
+inline constexpr int WidthColumnId = 9;
+
 // Column ids of the node table's columns, left to right, for a model of fileType (0 open
 // water, 1 static ice, 2 dynamic ice, 3 thermal ice; any other gives the base columns) with
 // water-quality data of wqType loaded (0 nutrients, 1 heavy metals, 2 xenobiotics) or none
@@ -35,8 +38,12 @@ std::string CellText(double value, int decimals);
 // the field (the column's title) and the range in the column's units (lengths in the model's
 // length unit, stations in km or mi, concentrations in percent). A rectangular node's width
 // lies within the widths a rectangular channel may have, the ice roughness mode within the
-// modes; columns that clamp what they take (section code, zone) and whole numbers without a
-// rule (reach, hydro code, jam flag) take any value.
-std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNode& node, std::string_view field);
+// modes. A section code that makes a node with a section rectangular (below 2) is refused when
+// the node's width (its water-surface width, which becomes the channel's) is no width of a
+// rectangular channel; that message names the width's column, widthField. Other columns that
+// clamp what they take (section code, zone) and whole numbers without a rule (reach, hydro
+// code, jam flag) take any value.
+std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNode& node, std::string_view field,
+                        std::string_view widthField);
 
 }  // namespace NodeTableColumns

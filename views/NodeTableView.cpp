@@ -351,7 +351,10 @@ std::string CNodeTableView::CellRefusal(int row, int col, double value) const
 {
     const VQXDisplayNode* node = RowNodes[std::size_t(row)];
     if (!node) return {};
-    return NodeTableColumns::CellRefusal(ColumnIds[std::size_t(col)], value, *node, Grid.CellText(0, col));
+    // The title of the width's column, which every list shows.
+    const auto width = std::find(ColumnIds.begin(), ColumnIds.end(), NodeTableColumns::WidthColumnId);
+    const std::string widthField = width != ColumnIds.end() ? Grid.CellText(0, int(width - ColumnIds.begin())) : "";
+    return NodeTableColumns::CellRefusal(ColumnIds[std::size_t(col)], value, *node, Grid.CellText(0, col), widthField);
 }
 
 LRESULT CNodeTableView::OnEditRefused(WPARAM, LPARAM)

@@ -402,6 +402,36 @@ TEST_F(NodeTableViewTest, OutOfRangeEditsAreRefusedWithTheirMessages)
     }
 }
 
+// A section code of 0 makes a node rectangular with its water-surface width as its channel's:
+// a node whose water surface has no width (a dry V-shaped section) keeps its section.
+TEST_F(NodeTableViewTest, ASectionCodeThatLeavesARectangleWithoutWidthIsRefused)
+{
+    ASSERT_TRUE(OpenOnTable("ft0-metric.vqx"));
+    const int row = RowWhere([](const VQXDisplayNode& n) { return n.SectionCode != 0; });
+    ASSERT_GT(row, 0);
+    VQXDisplayNode& node = *Table()->RowNodes[std::size_t(row)];
+    const int col = ColumnOf(SectionCodeColumn);
+    const std::string before = Grid().CellText(row, col);
+    node.Width = 0.0;
+    boxes_.shown.clear();
+    Edit(row, col, "0");
+    EXPECT_EQ(Grid().CellText(row, col), before);
+    EXPECT_FALSE(Modified(row, col));
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text, "Node " + std::to_string(node.Number) +
+                                        " made rectangular, Bws (m): 0 is out of range.\nThe value must lie between "
+                                        "0.001 and 1000000.");
+    // With a width, the node becomes rectangular; another section code keeps it sectioned.
+    node.Width = 12.5;
+    boxes_.shown.clear();
+    Edit(row, col, "1");
+    EXPECT_EQ(Grid().CellText(row, col), "1");
+    node.Width = 0.0;
+    Edit(row, col, "7");
+    EXPECT_EQ(Grid().CellText(row, col), "7");
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
 // The ends of a range are taken, and the model written with them reads back: Save and a
 // reopen give the node the values typed.
 TEST_F(NodeTableViewTest, TheEndsOfARangeAreTakenAndReadBack)
