@@ -92,6 +92,8 @@ BOOL CEditGridDlg::OnInitDialog()
 
 void CEditGridDlg::OnCancel()
 {
+    // A refusal of the edit that Close ended is shown before the dialog goes.
+    Refusals.Show();
     if (Applied) CDialog::OnOK();
     else CDialog::OnCancel();
 }

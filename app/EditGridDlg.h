@@ -27,7 +27,8 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     // Fills the grid (FillGrid) and disables Apply.
     BOOL OnInitDialog() override;
-    // Close and Escape: IDOK when Apply was pressed, else IDCANCEL.
+    // Close and Escape: IDOK when Apply was pressed, else IDCANCEL; a refusal still waiting is
+    // shown first.
     void OnCancel() override;
     // The grid's end of an edit: refuses (reply -1, the old text back) a text with a character
     // other than digits and the point, or whose value is no finite number, or whose value with

@@ -460,6 +460,8 @@ BOOL CSeriesEditorDlg::SetEntryCount(int count)
 
 void CSeriesEditorDlg::OnCancel()
 {
+    // A refusal of the edit that Close ended is shown before the dialog goes.
+    Refusals.Show();
     if (!Applied) {
         EndDialog(IDCANCEL);
         return;

@@ -61,7 +61,7 @@ public:
     // empty, rows beyond dropped), Apply enabled; any other count says so and changes nothing.
     void OnUpdateEntryCount();
     // Close and Escape: IDOK once Apply was pressed (after the data exchange, which may keep
-    // the dialog open), else IDCANCEL.
+    // the dialog open), else IDCANCEL; a refusal still waiting is shown first.
     void OnCancel() override;
     // The grid's end of an edit: *result 0 keeps the cell (rewritten in its column's format, in
     // red, Apply enabled), -1 restores the old text (a character outside the dialog's set, or

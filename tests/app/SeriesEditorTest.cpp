@@ -223,6 +223,20 @@ TEST(SeriesEditorTest, OutOfRangeValuesAreRefusedWithTheirMessages)
         });
     }
 
+    // An edit ended by Close: its refusal is shown before the dialog goes.
+    {
+        EngineUnits metric(1);
+        auto dialog = MakeDialog(Kind::Zone, Ramp(3));
+        MessageBoxSink boxes;
+        RunDialog(*dialog, [&](CSeriesEditorDlg& d) {
+            d.Grid.SetCellTextChecked(2, 3, "-5");
+            Press(d, IDCANCEL);
+        });
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Row 2, Solar Radiation (W/m\xB2): -5 is out of range.\nThe value must lie "
+                                       "between 0 and 10000.");
+    }
+
     // A paste of three rows whose air temperatures lie beyond the range: the times are taken,
     // the temperatures keep their texts, and one message tells of the other two.
     EngineUnits metric(1);
