@@ -156,13 +156,11 @@ double ModelState::*NumberMember(int id)
     return nullptr;
 }
 
-// A label's text without the blanks after it.
+// The text of a field's label.
 std::string LabelText(const CWnd& dialog, int id)
 {
     const CWnd* label = dialog.GetDlgItem(id + GlobalSettingsLabelOffset);
-    std::string text = label ? label->GetWindowText() : std::string();
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return label ? label->GetWindowText() : std::string();
 }
 
 // A drop-down list: its entries and the member holding its index.

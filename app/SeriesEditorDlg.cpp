@@ -54,15 +54,6 @@ bool ReadLeadingValue(const std::string& text, double& value)
     return std::isfinite(value);
 }
 
-// A heading without the blanks around it.
-std::string Trimmed(const char* heading)
-{
-    const std::string text = heading;
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The text of value in format (one double).
 std::string Formatted(const char* format, double value)
 {
@@ -312,7 +303,7 @@ void CSeriesEditorDlg::OnGridEndEdit(NMHDR* header, LRESULT* result)
         double kept = 0.0;
         ReadLeadingValue(shown, kept);
         const std::string refusal = VQXEditRanges::Refusal(VQXEditRanges::RangeFor(column.kind), kept,
-                                                           VQXEditRanges::SeriesRow(row), Trimmed(column.heading));
+                                                           VQXEditRanges::SeriesRow(row), column.heading);
         if (!refusal.empty()) {
             Refusals.Refuse(*this, refusal);
             *result = RefuseEdit;

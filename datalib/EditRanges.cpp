@@ -153,10 +153,19 @@ EditRange RangeFor(const ValueKind& kind)
     return ModelRange(static_cast<Quantity>(kind.Kind), kind.DisplayToFile);
 }
 
-std::string Refusal(const EditRange& range, double value, std::string_view row, std::string_view field)
+bool Takes(const EditRange& range, double value)
 {
     const double converted = value * range.ToReader;
-    if (std::isfinite(converted) && converted >= range.Low && converted <= range.High) return {};
+    return std::isfinite(converted) && converted >= range.Low && converted <= range.High;
+}
+
+std::string Refusal(const EditRange& range, double value, std::string_view row, std::string_view field)
+{
+    if (Takes(range, value)) return {};
+    // A heading's blanks around its text are left out.
+    const std::size_t first = field.find_first_not_of(' ');
+    field = first == std::string_view::npos ? std::string_view()
+                                            : field.substr(first, field.find_last_not_of(' ') - first + 1);
     std::string place(row);
     if (!place.empty() && !field.empty()) place += ", ";
     place += field;

@@ -52,9 +52,11 @@ constexpr ValueKind WQValue(WQQuantity q)
 // The range of a kind of value: ModelRange or WQRange.
 EditRange RangeFor(const ValueKind& kind);
 
-// "" when value, typed in the range's units, lies within it (a value that is not finite never
-// does); else the message that refuses it: the row (left out when empty), the field and the
-// range in the units the user typed in.
+// Whether value, typed in the range's units, lies within it (a value that is not finite never
+// does).
+bool Takes(const EditRange& range, double value);
+// "" when Takes; else the message that refuses value: the row (left out when empty), the field
+// (a heading; the blanks around it left out) and the range in the units the user typed in.
 std::string Refusal(const EditRange& range, double value, std::string_view row, std::string_view field);
 
 // The editors' call for a value of a model quantity: Refusal of ModelRange(q, displayToFile).

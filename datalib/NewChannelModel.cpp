@@ -244,8 +244,7 @@ NewChannelRefusal CheckNewChannelValues(const NewChannelShape& shape)
         {NewOutflowStage, c.OutflowStage, length},
     };
     for (const Value& v : values)
-        if (!VQXEditRanges::Refusal(v.range, v.value, "", "").empty())
-            return {NewChannelOutOfRange, v.field, nullptr, v.value, v.range};
+        if (!VQXEditRanges::Takes(v.range, v.value)) return {NewChannelOutOfRange, v.field, nullptr, v.value, v.range};
 
     // The numbers the values make: the largest of each lies at the first or the last node.
     const Channel channel(shape);
@@ -273,8 +272,7 @@ NewChannelRefusal CheckNewChannelValues(const NewChannelShape& shape)
          RangeIn(AsArea, 1.0)},
     };
     for (const Made& m : made)
-        if (!VQXEditRanges::Refusal(m.range, m.value, "", "").empty())
-            return {NewChannelOutOfRange, m.field, m.what, m.value, m.range};
+        if (!VQXEditRanges::Takes(m.range, m.value)) return {NewChannelOutOfRange, m.field, m.what, m.value, m.range};
     return {};
 }
 

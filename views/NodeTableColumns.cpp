@@ -130,7 +130,7 @@ std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNod
     const std::string row = NodeRow(node.Number);
     if (id >= FirstWQColumn && id <= LastWQColumn) return Refusal(WQRange(WQAnyNumber), kept, row, field);
     if (id == VQXDisplayLib::ColumnSectionCode && node.SectionCode != 0 &&
-        VQXTextFormat::ParseLeadingInt(CellText(value, 0)) < VQXGeometryDataLib::SectionMinLevels) {
+        kept < VQXGeometryDataLib::SectionMinLevels) {
         return Refusal(NarrowedRange(AsLength, NarrowestWidth, WidestWidth), node.Width,
                        RectangularNodeRow(node.Number), widthField);
     }

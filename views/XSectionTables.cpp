@@ -120,14 +120,6 @@ bool IsStation(const CGridCtrl& points, double station)
 constexpr const char* RoughnessTableName = "Roughness Table";
 constexpr const char* SinuosityTableName = "Sinuosity Table";
 
-// A heading without the blanks around it.
-std::string Trimmed(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The data cells of columns firstCol to lastCol turn black.
 void Blacken(CGridCtrl& grid, int firstRow, int firstCol, int lastCol)
 {
@@ -160,7 +152,7 @@ std::string EditedCellRefusal(XSectionGrid kind, const CGridCtrl& grid, int row,
         break;
     case XSectionGrid::Banks: break;
     }
-    return CheckModelValue(quantity, value, 1.0, name, Trimmed(grid.CellText(0, col)));
+    return CheckModelValue(quantity, value, 1.0, name, grid.CellText(0, col));
 }
 
 bool RewriteEditedCell(CGridCtrl& grid, int row, int col)
