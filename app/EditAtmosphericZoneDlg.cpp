@@ -3,6 +3,7 @@
 #include "resources/ResourceIds.h"
 
 using VQXDisplayLib::VQXTimeSeriesEntry;
+using VQXEditRanges::ModelValue;
 
 namespace {
 
@@ -23,11 +24,12 @@ CEditAtmosphericZoneDlg::CEditAtmosphericZoneDlg(CWnd* parent)
 std::vector<SeriesColumn> CEditAtmosphericZoneDlg::ValueColumns() const
 {
     return {
-        {"Time (hrs)", [](VQXTimeSeriesEntry& e) { return &e.Time; }, "%.2f"},
+        {"Time (hrs)", [](VQXTimeSeriesEntry& e) { return &e.Time; }, "%.2f", ModelValue(AsHours)},
         {"Air Temperature (\xB0"
          "C)",
-         [](VQXTimeSeriesEntry& e) { return &e.AirTemperature; }},
-        {"Solar Radiation (W/m\xB2)", [](VQXTimeSeriesEntry& e) { return &e.SolarRadiation; }},
+         [](VQXTimeSeriesEntry& e) { return &e.AirTemperature; }, "%.3f", ModelValue(AsTemperature)},
+        {"Solar Radiation (W/m\xB2)", [](VQXTimeSeriesEntry& e) { return &e.SolarRadiation; }, "%.3f",
+         ModelValue(AsRadiation)},
     };
 }
 

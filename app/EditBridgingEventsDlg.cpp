@@ -65,3 +65,14 @@ void CEditBridgingEventsDlg::WriteBack(int row, unsigned changed)
     if (changed & (1u << 3)) e.FrontLocation = CellValue(row, 3);
     if (State != nullptr) State->WriteBridgingEventToEngine(&e);
 }
+
+VQXEditRanges::ValueKind CEditBridgingEventsDlg::CellKind(int col) const
+{
+    return VQXEditRanges::ModelValue(col == 2 ? AsHours : AsStation);
+}
+
+std::string CEditBridgingEventsDlg::RowName(int row) const
+{
+    const std::size_t i = std::size_t(row - FixedRows);
+    return i < events_.size() ? VQXEditRanges::BridgingEventRow(events_[i]->Number) : std::string();
+}

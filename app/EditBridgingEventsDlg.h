@@ -27,6 +27,10 @@ protected:
     // The changed values into the event (km or mi, h), then all three into the engine record
     // of the event's number (metres and seconds).
     void WriteBack(int row, unsigned changed) override;
+    // The locations are stations, the time hours.
+    VQXEditRanges::ValueKind CellKind(int col) const override;
+    // "Bridging event 2".
+    std::string RowName(int row) const override;
 
 private:
     std::vector<VQXDisplayLib::VQXBridgingEvent*> events_;  // by row, from row 1

@@ -37,6 +37,13 @@ CEditGridDlg::CEditGridDlg(UINT templateId, int gridId, VQXDisplayLib::VQXDispla
     MapUpdate(ID_EDIT_COPY, &CEditGridDlg::OnUpdateEditCopy);
     MapUpdate(ID_EDIT_CUT, &CEditGridDlg::OnUpdateEditCut);
     MapUpdate(ID_EDIT_PASTE, &CEditGridDlg::OnUpdateEditPaste);
+    MapMessage(WM_EDIT_REFUSED, &CEditGridDlg::OnEditRefused);
+}
+
+LRESULT CEditGridDlg::OnEditRefused(WPARAM, LPARAM)
+{
+    Refusals.Show();
+    return 0;
 }
 
 void CEditGridDlg::OnEditCopy()
@@ -85,6 +92,8 @@ BOOL CEditGridDlg::OnInitDialog()
 
 void CEditGridDlg::OnCancel()
 {
+    // A refusal of the edit that Close ended is shown before the dialog goes.
+    Refusals.Show();
     if (Applied) CDialog::OnOK();
     else CDialog::OnCancel();
 }
@@ -153,6 +162,13 @@ void CEditGridDlg::OnGridEndEdit(NMHDR* header, LRESULT* result)
     }
     char shown[512];
     std::snprintf(shown, sizeof shown, "%.3f", value);
+    const std::string refusal = VQXEditRanges::Refusal(
+        VQXEditRanges::RangeFor(CellKind(col)), std::strtod(shown, nullptr), RowName(row), Grid.CellText(0, col));
+    if (!refusal.empty()) {
+        Refusals.Refuse(*this, refusal);
+        *result = RefuseEdit;
+        return;
+    }
     Grid.SetCellText(row, col, shown);
     Grid.SetCellState(row, col, Grid.CellState(row, col) | CellStateModified);
     if (!Grid.VirtualMode) Grid.SetCellTextColor(row, col, ChangedColour);

@@ -5,7 +5,9 @@
 // IDOK once Apply has been pressed, else with IDCANCEL; what Apply wrote stays written.
 #pragma once
 
+#include "app/EditRefusals.h"
 #include "controls/GridCtrl.h"
+#include "datalib/EditRanges.h"
 #include "platform/Dialog.h"
 
 #include <string>
@@ -25,12 +27,17 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     // Fills the grid (FillGrid) and disables Apply.
     BOOL OnInitDialog() override;
-    // Close and Escape: IDOK when Apply was pressed, else IDCANCEL.
+    // Close and Escape: IDOK when Apply was pressed, else IDCANCEL; a refusal still waiting is
+    // shown first.
     void OnCancel() override;
     // The grid's end of an edit: refuses (reply -1, the old text back) a text with a character
-    // other than digits and the point, or whose value is no finite number; else shows the value
+    // other than digits and the point, or whose value is no finite number, or whose value with
+    // three decimals lies outside the range of the cell's kind (CellKind; the message, naming
+    // the row, the heading and the range, shows once the edit is over); else shows the value
     // with "%.3f" (an empty text is 0.000), marks the cell, turns it red, enables Apply, reply 0.
     void OnGridEndEdit(NMHDR* header, LRESULT* result);
+    // WM_EDIT_REFUSED: shows the refusals of the edit that ended.
+    LRESULT OnEditRefused(WPARAM, LPARAM);
     // Copy, Cut and Paste forwarded to the grid: Copy and Cut while cells are selected, Paste
     // while the clipboard offers text.
     void OnEditCopy();
@@ -54,6 +61,8 @@ public:
     VQXDisplayLib::VQXDisplayModel* DisplayModel;  // not owned
     ModelState* State;                            // not owned
     bool Applied = false;
+    // The refusals of edited values, shown once the edit that gave them is over.
+    EditRefusals Refusals;
 
     // The back colour of the cells, the colour of a changed text and of a cell that cannot be
     // edited here.
@@ -77,6 +86,9 @@ protected:
     // Writes back the marked cells of one row (columns 1 to 3 whose bits are in changed: bit
     // c for column c); called by OnApply for every row with at least one.
     virtual void WriteBack(int row, unsigned changed) = 0;
+    // What the value of a column is to the model reader, and how a message names a row.
+    virtual VQXEditRanges::ValueKind CellKind(int col) const = 0;
+    virtual std::string RowName(int row) const = 0;
 
 private:
     int gridId_;

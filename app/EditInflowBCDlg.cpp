@@ -4,6 +4,8 @@
 #include "resources/ResourceIds.h"
 
 using VQXDisplayLib::VQXTimeSeriesEntry;
+using VQXEditRanges::ModelValue;
+using VQXEditRanges::PercentToFraction;
 
 namespace {
 
@@ -28,21 +30,25 @@ std::vector<SeriesColumn> CEditInflowBCDlg::ValueColumns() const
 {
     const bool metric = Units == 1;
     std::vector<SeriesColumn> columns = {
-        {"Time (hours)", [](VQXTimeSeriesEntry& e) { return &e.Time; }, "%.2f"},
-        {metric ? "Discharge (cms)" : "Discharge (cfs)", [](VQXTimeSeriesEntry& e) { return &e.Discharge; }, "%.4f"},
+        {"Time (hours)", [](VQXTimeSeriesEntry& e) { return &e.Time; }, "%.2f", ModelValue(AsHours)},
+        {metric ? "Discharge (cms)" : "Discharge (cfs)", [](VQXTimeSeriesEntry& e) { return &e.Discharge; }, "%.4f",
+         ModelValue(AsDischarge)},
     };
     if (ColumnSet == ThermalColumnSet) {
         columns.push_back({"Water Temperature (\xB0"
                            "C)",
-                           [](VQXTimeSeriesEntry& e) { return &e.WaterTemperature; }});
-        columns.push_back({"Frazil Concentration (%)", [](VQXTimeSeriesEntry& e) { return &e.FrazilConcentration; }});
+                           [](VQXTimeSeriesEntry& e) { return &e.WaterTemperature; }, "%.3f",
+                           ModelValue(AsTemperature)});
+        columns.push_back({"Frazil Concentration (%)", [](VQXTimeSeriesEntry& e) { return &e.FrazilConcentration; },
+                           "%.3f", ModelValue(AsConcentration, PercentToFraction)});
         columns.push_back({metric ? "Ice Velocity (m/s)" : "Ice Velocity (ft/s)",
-                           [](VQXTimeSeriesEntry& e) { return &e.IceVelocity; }});
-        columns.push_back({"Ice Concentration (%)", [](VQXTimeSeriesEntry& e) { return &e.IceConcentration; }});
+                           [](VQXTimeSeriesEntry& e) { return &e.IceVelocity; }, "%.3f", ModelValue(AsVelocity)});
+        columns.push_back({"Ice Concentration (%)", [](VQXTimeSeriesEntry& e) { return &e.IceConcentration; }, "%.3f",
+                           ModelValue(AsConcentration, PercentToFraction)});
         columns.push_back({metric ? "Frazil Slush Thickness (m)" : "Frazil Slush Thickness (ft)",
-                           [](VQXTimeSeriesEntry& e) { return &e.SlushThickness; }});
+                           [](VQXTimeSeriesEntry& e) { return &e.SlushThickness; }, "%.3f", ModelValue(AsLength)});
         columns.push_back({metric ? "Solid Ice Thickness (m)" : "Solid Ice Thickness (ft)",
-                           [](VQXTimeSeriesEntry& e) { return &e.SolidIceThickness; }});
+                           [](VQXTimeSeriesEntry& e) { return &e.SolidIceThickness; }, "%.3f", ModelValue(AsLength)});
     }
     return columns;
 }

@@ -86,3 +86,14 @@ void CEditManningsDlg::WriteBack(int row, unsigned changed)
         State->WriteBedRoughnessToEngine(&n);
     }
 }
+
+VQXEditRanges::ValueKind CEditManningsDlg::CellKind(int) const
+{
+    return VQXEditRanges::ModelValue(AsRoughness);
+}
+
+std::string CEditManningsDlg::RowName(int row) const
+{
+    const std::size_t i = std::size_t(row - FixedRows);
+    return i < nodes_.size() ? VQXEditRanges::NodeRow(nodes_[i]->Number) : std::string();
+}

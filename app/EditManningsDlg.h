@@ -35,6 +35,10 @@ protected:
     // a node with a cross section gets its property table rebuilt with the levels it has and
     // is written into the engine, a rectangular one its bed roughness.
     void WriteBack(int row, unsigned changed) override;
+    // Every value is a Manning's n.
+    VQXEditRanges::ValueKind CellKind(int col) const override;
+    // "Node 12".
+    std::string RowName(int row) const override;
 
 private:
     std::vector<VQXDisplayLib::VQXDisplayNode*> nodes_;  // by row, from row 1

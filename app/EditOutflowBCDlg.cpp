@@ -5,6 +5,7 @@
 #include <cmath>
 
 using VQXDisplayLib::VQXTimeSeriesEntry;
+using VQXEditRanges::ModelValue;
 
 namespace {
 
@@ -41,12 +42,13 @@ CEditOutflowBCDlg::CEditOutflowBCDlg(CWnd* parent)
 std::vector<SeriesColumn> CEditOutflowBCDlg::ValueColumns() const
 {
     const bool metric = Units == 1;
-    const SeriesColumn stage = {metric ? "  WSE (m)  " : "  WSE (ft)  ",
-                                [](VQXTimeSeriesEntry& e) { return &e.Stage; }};
+    const SeriesColumn stage = {metric ? "  WSE (m)  " : "  WSE (ft)  ", [](VQXTimeSeriesEntry& e) { return &e.Stage; },
+                                "%.3f", ModelValue(AsLength)};
     if (ColumnSet == OutflowRatingCurveKind)
-        return {{metric ? "Discharge (cms)" : "Discharge (cfs)", [](VQXTimeSeriesEntry& e) { return &e.Discharge; }},
+        return {{metric ? "Discharge (cms)" : "Discharge (cfs)", [](VQXTimeSeriesEntry& e) { return &e.Discharge; },
+                 "%.3f", ModelValue(AsDischarge)},
                 stage};
-    return {{"Time (hours)", [](VQXTimeSeriesEntry& e) { return &e.Time; }, "%.2f"}, stage};
+    return {{"Time (hours)", [](VQXTimeSeriesEntry& e) { return &e.Time; }, "%.2f", ModelValue(AsHours)}, stage};
 }
 
 const char* CEditOutflowBCDlg::FilterValue(int row, int col, double& value) const

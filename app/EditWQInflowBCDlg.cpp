@@ -3,6 +3,7 @@
 #include "resources/ResourceIds.h"
 
 using VQXDisplayLib::VQXTimeSeriesEntry;
+using VQXEditRanges::WQValue;
 
 namespace {
 
@@ -17,9 +18,15 @@ constexpr const char* OrderText =
     "Not all of the time values are in increasing order.\n Please ensure time value increase from top to bottom.";
 
 // The field of WQValues[Index].
-template <int Index> double* WQValue(VQXTimeSeriesEntry& e)
+template <int Index> double* WQField(VQXTimeSeriesEntry& e)
 {
     return &e.WQValues[Index];
+}
+
+// A concentration column: any number the water-quality file holds.
+template <int Index> SeriesColumn Concentration(const char* heading)
+{
+    return {heading, WQField<Index>, "%.3f", WQValue(WQAnyNumber)};
 }
 
 }  // namespace
@@ -32,20 +39,21 @@ CEditWQInflowBCDlg::CEditWQInflowBCDlg(CWnd* parent)
 
 std::vector<SeriesColumn> CEditWQInflowBCDlg::ValueColumns() const
 {
-    std::vector<SeriesColumn> columns = {{"Time (hours)", [](VQXTimeSeriesEntry& e) { return &e.Time; }, "%.2f"}};
+    std::vector<SeriesColumn> columns = {
+        {"Time (hours)", [](VQXTimeSeriesEntry& e) { return &e.Time; }, "%.2f", WQValue(WQSeriesTime)}};
     if (ColumnSet == NutrientColumnSet) {
-        columns.push_back({"DO (mg/L)", WQValue<0>});
-        columns.push_back({"NH3 (mg/L)", WQValue<1>});
-        columns.push_back({"NO3 (mg/L)", WQValue<2>});
-        columns.push_back({"BOD (mg/L)", WQValue<3>});
-        columns.push_back({"OP (mg/L)", WQValue<4>});
-        columns.push_back({"PP (mg/L)", WQValue<5>});
+        columns.push_back(Concentration<0>("DO (mg/L)"));
+        columns.push_back(Concentration<1>("NH3 (mg/L)"));
+        columns.push_back(Concentration<2>("NO3 (mg/L)"));
+        columns.push_back(Concentration<3>("BOD (mg/L)"));
+        columns.push_back(Concentration<4>("OP (mg/L)"));
+        columns.push_back(Concentration<5>("PP (mg/L)"));
     } else {
         // Heavy metals and xenobiotics: the dissolved, adsorbed and suspended-solid
         // concentrations their inflows carry, then empty columns.
-        columns.push_back({"Cdw (mg/L)", WQValue<6>});
-        columns.push_back({"Caw (mg/L)", WQValue<7>});
-        columns.push_back({"Css (mg/L)", WQValue<8>});
+        columns.push_back(Concentration<6>("Cdw (mg/L)"));
+        columns.push_back(Concentration<7>("Caw (mg/L)"));
+        columns.push_back(Concentration<8>("Css (mg/L)"));
     }
     columns.resize(WQValueColumns, SeriesColumn{"", nullptr, "%.3f"});
     return columns;

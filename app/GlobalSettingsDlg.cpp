@@ -1,7 +1,9 @@
 #include "app/GlobalSettingsDlg.h"
 
 #include "app/MessageText.h"
+#include "datalib/EditRanges.h"
 #include "datalib/ModelState.h"
+#include "engine/ModelHeader.h"
 #include "platform/Application.h"
 #include "platform/DataExchange.h"
 #include "resources/GlobalSettingsDialog.h"
@@ -124,6 +126,42 @@ constexpr bool EveryFieldHasItsMember()
     return fields == std::size(SettingsMembers);
 }
 static_assert(EveryFieldHasItsMember());
+
+// Whether two members are one (a member of a whole number is never a number's).
+constexpr bool SameMember(double ModelState::*a, double ModelState::*b)
+{
+    return a == b;
+}
+constexpr bool SameMember(double ModelState::*, int ModelState::*)
+{
+    return false;
+}
+
+// What the model reader takes a global setting as, by the header's table; AsNumber for the
+// settings that are no control value of the header (the upwinding coefficients).
+Quantity HeaderQuantity(double ModelState::*member)
+{
+#define VASQUIL_QUANTITY_OF_ROW(A, kind, owner, name, key, quantity, unit, value, style, rule)                         \
+    VASQUIL_HEADER_IF_CONTROL_##owner(if (SameMember(member, &ModelState::name)) return quantity;)
+    VASQUIL_MODEL_HEADER(VASQUIL_QUANTITY_OF_ROW, _)
+#undef VASQUIL_QUANTITY_OF_ROW
+    return AsNumber;
+}
+
+// The model-state member of a field of a number; null for none.
+double ModelState::*NumberMember(int id)
+{
+    for (const SettingsMember& m : SettingsMembers)
+        if (m.id == id) return m.number;
+    return nullptr;
+}
+
+// The text of a field's label.
+std::string LabelText(const CWnd& dialog, int id)
+{
+    const CWnd* label = dialog.GetDlgItem(id + GlobalSettingsLabelOffset);
+    return label ? label->GetWindowText() : std::string();
+}
 
 // A drop-down list: its entries and the member holding its index.
 struct ListMember {
@@ -299,6 +337,19 @@ void CGlobalSettingsDlg::OnOK()
     SYSTEMTIME start;
     if (StartPicker.GetTime(&start) != GDT_VALID) {
         AfxMessageBox(NoStartText);
+        return;
+    }
+    // A shown value that the model reader would refuse: the first, in the order of the rows.
+    for (const GlobalSettingsRow& row : GlobalSettingsRows) {
+        if (row.control != SettingsControl::Number || !Shows(row.group, FileType)) continue;
+        if (row.id == IDC_GS_WATER_TEMPERATURE && FileType == FileTypeThermalIce) continue;
+        double ModelState::*member = NumberMember(row.id);
+        if (!member) continue;
+        const std::string refusal =
+            VQXEditRanges::CheckModelValue(HeaderQuantity(member), numbers_[row.id], 1.0, "", LabelText(*this, row.id));
+        if (refusal.empty()) continue;
+        AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+        if (CWnd* field = GetDlgItem(row.id)) field->SetFocus();
         return;
     }
     StartDateTime = start;

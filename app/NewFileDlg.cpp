@@ -21,6 +21,26 @@ constexpr Refusal ShapeRefusals[] = {
     {NewChannelSpacingNotPositive, IDC_NEW_SPACING, "The discretization must be greater than 0 km."},
 };
 
+// The fields of the shape's values: their controls and how a message names them (the labels,
+// in Windows-1252).
+struct ShapeField {
+    NewChannelField field;
+    int id;
+    const char* name;
+};
+constexpr ShapeField ShapeFields[] = {
+    {NewBottomWidth, IDC_NEW_BOTTOM_WIDTH, "Bottom Width (m)"},
+    {NewBankHeight, IDC_NEW_BANK_HEIGHT, "Bank Height, above channel bottom (m)"},
+    {NewSideSlope, IDC_NEW_SIDE_SLOPE, "Side Slope (H/V)"},
+    {NewInflowInvert, IDC_NEW_INFLOW_INVERT, "Invert Elevation at Inflow (m)"},
+    {NewOutflowInvert, IDC_NEW_OUTFLOW_INVERT, "Invert Elevation at Outflow (m)"},
+    {NewRoughness, IDC_NEW_ROUGHNESS, "Manning's Roughness"},
+    {NewSpacing, IDC_NEW_SPACING, "Discretization (km)"},
+    {NewNodeCount, IDC_NEW_NODE_COUNT, "Number of Nodes"},
+    {NewInflowDischarge, IDC_NEW_INFLOW_DISCHARGE, "Inflow Discharge (cms)"},
+    {NewOutflowStage, IDC_NEW_OUTFLOW_STAGE, "Outflow Water Surface Elevation (m)"},
+};
+
 }  // namespace
 
 const CRuntimeClass CNewFileDlg::Runtime{"CNewFileDlg", &CDialog::Runtime, nullptr};
@@ -68,6 +88,17 @@ void CNewFileDlg::OnOK()
             if (CWnd* field = GetDlgItem(r.field)) field->SetFocus();
             return;
         }
+    }
+    // A value whose file the model reader would refuse: nothing is written.
+    if (const NewChannelRefusal refusal = CheckNewChannelValues(Shape); refusal.Result != NewChannelOk) {
+        for (const ShapeField& f : ShapeFields) {
+            if (f.field != refusal.Field) continue;
+            AfxMessageBox(
+                VQXEditRanges::Refusal(refusal.Range, refusal.Value, "", refusal.Made ? refusal.Made : f.name),
+                MB_OK | MB_ICONEXCLAMATION);
+            if (CWnd* field = GetDlgItem(f.id)) field->SetFocus();
+        }
+        return;
     }
     EndDialog(IDOK);
 }

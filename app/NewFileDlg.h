@@ -20,7 +20,9 @@ public:
     // shown again with the chosen path. Nothing happens while a field does not parse.
     void OnBrowseFile();
     // Create: ends with IDOK once the fields parse, a path is chosen and the shape makes a
-    // model (two nodes or more, a spacing above 0); otherwise says why and stays open.
+    // model (two nodes or more, a spacing above 0) the model reader reads back (no value, nor a
+    // number the values make, out of range: CheckNewChannelValues); otherwise says why, naming
+    // the field, and stays open with the focus on it.
     void OnOK() override;
 
     NewChannelShape Shape;

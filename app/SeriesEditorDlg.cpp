@@ -57,7 +57,7 @@ bool ReadLeadingValue(const std::string& text, double& value)
 // The text of value in format (one double).
 std::string Formatted(const char* format, double value)
 {
-    char text[64];
+    char text[400];  // the largest double takes 309 digits before the point
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
     std::snprintf(text, sizeof text, format, value);
@@ -83,6 +83,13 @@ CSeriesEditorDlg::CSeriesEditorDlg(UINT templateId, int titleId, int gridId, int
     MapUpdate(ID_EDIT_CUT, &CSeriesEditorDlg::OnUpdateEditCopy);
     MapUpdate(ID_EDIT_PASTE, &CSeriesEditorDlg::OnUpdateEditPaste);
     Grid.MakeRoom = [this](int lines, int lastRow) { return MakeRoomForPaste(lines, lastRow); };
+    MapMessage(WM_EDIT_REFUSED, &CSeriesEditorDlg::OnEditRefused);
+}
+
+LRESULT CSeriesEditorDlg::OnEditRefused(WPARAM, LPARAM)
+{
+    Refusals.Show();
+    return 0;
 }
 
 void CSeriesEditorDlg::OnEditCopy()
@@ -289,7 +296,21 @@ void CSeriesEditorDlg::OnGridEndEdit(NMHDR* header, LRESULT* result)
         return;
     }
     const char* format = FilterValue(row, col, value);
-    Grid.SetCellText(row, col, Formatted(format, value));
+    const std::string shown = Formatted(format, value);
+    if (col <= int(ColumnTable.size())) {
+        // The value the text keeps, as Apply reads it.
+        const SeriesColumn& column = ColumnTable[std::size_t(col - 1)];
+        double kept = 0.0;
+        ReadLeadingValue(shown, kept);
+        const std::string refusal = VQXEditRanges::Refusal(VQXEditRanges::RangeFor(column.kind), kept,
+                                                           VQXEditRanges::SeriesRow(row), column.heading);
+        if (!refusal.empty()) {
+            Refusals.Refuse(*this, refusal);
+            *result = RefuseEdit;
+            return;
+        }
+    }
+    Grid.SetCellText(row, col, shown);
     if (!Grid.VirtualMode) Grid.SetCellTextColor(row, col, EditedText);
     EnableApply(TRUE);
 }
@@ -430,6 +451,8 @@ BOOL CSeriesEditorDlg::SetEntryCount(int count)
 
 void CSeriesEditorDlg::OnCancel()
 {
+    // A refusal of the edit that Close ended is shown before the dialog goes.
+    Refusals.Show();
     if (!Applied) {
         EndDialog(IDCANCEL);
         return;

@@ -10,7 +10,9 @@
 // exact value it was filled from, so applying an untouched grid changes no value.
 #pragma once
 
+#include "app/EditRefusals.h"
 #include "app/SeriesGridCtrl.h"
+#include "datalib/EditRanges.h"
 #include "datalib/TimeSeries.h"
 #include "platform/Dialog.h"
 
@@ -19,11 +21,13 @@
 #include <vector>
 
 // One value column: its heading (Windows-1252; empty for a column without values), the field
-// of an entry it shows (null: none) and the format it is filled in.
+// of an entry it shows (null: none), the format it is filled in and what its value is to the
+// reader of the file that keeps it (the range an edit must stay in).
 struct SeriesColumn {
     const char* heading = "";
     double* (*field)(VQXDisplayLib::VQXTimeSeriesEntry& entry) = nullptr;
     const char* format = "%.3f";
+    VQXEditRanges::ValueKind kind{};
 };
 
 // The messages of Apply's checks, in the order they are made. A null order message skips the
@@ -57,12 +61,15 @@ public:
     // empty, rows beyond dropped), Apply enabled; any other count says so and changes nothing.
     void OnUpdateEntryCount();
     // Close and Escape: IDOK once Apply was pressed (after the data exchange, which may keep
-    // the dialog open), else IDCANCEL.
+    // the dialog open), else IDCANCEL; a refusal still waiting is shown first.
     void OnCancel() override;
     // The grid's end of an edit: *result 0 keeps the cell (rewritten in its column's format, in
     // red, Apply enabled), -1 restores the old text (a character outside the dialog's set, or
-    // a value too large to be a number).
+    // a value too large to be a number, or one, as the column's format keeps it, outside the
+    // range of its column's kind: that refusal's message shows once the edit is over).
     void OnGridEndEdit(NMHDR* header, LRESULT* result);
+    // WM_EDIT_REFUSED: shows the refusals of the edit that ended.
+    LRESULT OnEditRefused(WPARAM, LPARAM);
 
     // The operation that the entry-count command and Apply use to read a count and a value.
     // The leading digits of text (after blanks and a sign) as a count, saturating at the
@@ -82,6 +89,8 @@ public:
     BOOL Applied = FALSE;
     int Units = 1;  // 1 metric, anything else imperial
     int ColumnSet = 0;
+    // The refusals of edited values, shown once the edit that gave them is over.
+    EditRefusals Refusals;
 
 protected:
     CSeriesEditorDlg(UINT templateId, int titleId, int gridId, int groupId, CWnd* parent);

@@ -1,5 +1,7 @@
 #include "app/WQGlobalSettingsDlg.h"
 
+#include "datalib/EditRanges.h"
+#include "platform/Application.h"
 #include "platform/DataExchange.h"
 #include "resources/ResourceIds.h"
 
@@ -61,6 +63,24 @@ void CWQSettingsDlg::DoDataExchange(CDataExchange* pDX)
             else DDX_Text(pDX, group.fields[i].id, Values.*m.flag);
         }
     }
+}
+
+void CWQSettingsDlg::OnOK()
+{
+    if (!UpdateData(TRUE)) return;
+    for (const FieldGroup& group : Groups) {
+        for (std::size_t i = 0; i < group.fields.size(); ++i) {
+            const WQSettingsMember& m = group.members[i];
+            const double value = m.number ? Values.*m.number : double(Values.*m.flag);
+            const std::string refusal = VQXEditRanges::Refusal(VQXEditRanges::WQRange(m.number ? WQAnyNumber : WQFlag),
+                                                               value, "", group.fields[i].label);
+            if (refusal.empty()) continue;
+            AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+            if (CWnd* field = GetDlgItem(group.fields[i].id)) field->SetFocus();
+            return;
+        }
+    }
+    CDialog::OnOK();
 }
 
 CWQGlobalSettingsDlg::CWQGlobalSettingsDlg(CWnd* parent)

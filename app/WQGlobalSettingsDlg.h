@@ -26,6 +26,10 @@ public:
 
     // Exchanges every field with its coefficient, in the order of the fields.
     void DoDataExchange(CDataExchange* pDX) override;
+    // OK: the fields taken (one that does not parse keeps the dialog open with the framework's
+    // message); a value the water-quality reader would refuse (an acid or base flag other than
+    // 0 or 1) says so, naming its field, and keeps the dialog open on it; else ends with IDOK.
+    void OnOK() override;
 
     WaterQualityCoefficients Values;
 

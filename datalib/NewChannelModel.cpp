@@ -9,6 +9,7 @@
 #include <cmath>
 #include <ctime>
 #include <initializer_list>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -211,7 +212,68 @@ int CheckNewChannelShape(const NewChannelShape& shape)
 {
     if (shape.NodeCount < 2) return NewChannelTooFewNodes;
     if (!(shape.Spacing > 0)) return NewChannelSpacingNotPositive;
-    return NewChannelOk;
+    return CheckNewChannelValues(shape).Result;
+}
+
+NewChannelRefusal CheckNewChannelValues(const NewChannelShape& shape)
+{
+    using VQXEditRanges::EditRange;
+    using VQXEditRanges::RangeIn;
+    const NewChannelShape& c = shape;
+    // The file is metric: lengths in metres, stations in kilometres.
+    const EditRange length = RangeIn(AsLength, 1.0);
+    EditRange notNegative = length;
+    notNegative.Low = 0.0;
+    EditRange slope = RangeIn(AsNumber, 1.0);
+    slope.Low = 0.0;
+    const EditRange station = RangeIn(AsStation, MetresPerKilometre);
+    struct Value {
+        NewChannelField field;
+        double value;
+        EditRange range;
+    };
+    const Value values[] = {
+        {NewBottomWidth, c.BottomWidth, notNegative},
+        {NewBankHeight, c.BankHeight, notNegative},
+        {NewSideSlope, c.SideSlope, slope},
+        {NewInflowInvert, c.InflowInvert, length},
+        {NewOutflowInvert, c.OutflowInvert, length},
+        {NewRoughness, c.Roughness, RangeIn(AsRoughness, 1.0)},
+        {NewSpacing, c.Spacing, station},
+        {NewInflowDischarge, c.InflowDischarge, RangeIn(AsDischarge, 1.0)},
+        {NewOutflowStage, c.OutflowStage, length},
+    };
+    for (const Value& v : values)
+        if (!VQXEditRanges::Takes(v.range, v.value)) return {NewChannelOutOfRange, v.field, nullptr, v.value, v.range};
+
+    // The numbers the values make: the largest of each lies at the first or the last node.
+    const Channel channel(shape);
+    const double depth = channel.Depth;
+    const double last = double(c.NodeCount - 1) * c.Spacing;
+    const double area = channel.TopWidth * (c.BankHeight + std::fabs(depth));
+    struct Made {
+        NewChannelField field;
+        const char* what;
+        double value;
+        EditRange range;
+    };
+    const Made made[] = {
+        {NewSpacing, "Station of the last node, Discretization x (Number of Nodes - 1) (km)", last, station},
+        {NewBankHeight, "Top width, Bottom Width + 2 x Side Slope x Bank Height (m)", channel.TopWidth, length},
+        {NewSideSlope, "Water-surface width, Bottom Width + 2 x Side Slope x depth at the outflow (m)",
+         channel.SurfaceWidth, length},
+        {NewBankHeight, "Bank top at the inflow, Invert Elevation at Inflow + Bank Height (m)",
+         c.InflowInvert + c.BankHeight, length},
+        {NewBankHeight, "Bank top at the outflow, Invert Elevation at Outflow + Bank Height (m)",
+         c.OutflowInvert + c.BankHeight, length},
+        {NewOutflowStage, "Water surface at the inflow, Invert Elevation at Inflow + depth at the outflow (m)",
+         c.InflowInvert + depth, length},
+        {NewBankHeight, "Cross-section area, top width x (Bank Height + depth at the outflow) (m2)", area,
+         RangeIn(AsArea, 1.0)},
+    };
+    for (const Made& m : made)
+        if (!VQXEditRanges::Takes(m.range, m.value)) return {NewChannelOutOfRange, m.field, m.what, m.value, m.range};
+    return {};
 }
 
 int WriteNewChannelModel(std::FILE* stream, const NewChannelShape& shape, const CalendarDate& date)
@@ -247,6 +309,8 @@ int SaveNewChannelModel(const std::filesystem::path& path, const NewChannelShape
         RemoveTemporary(temporary);
         if (code == NewChannelCannotWrite && reason)
             *reason = std::string("cannot write the ") + FileWhat + " '" + path.string() + "'";
+        if (code == NewChannelOutOfRange && reason)
+            *reason = std::string("a value of the ") + FileWhat + " is out of range";
         return code;
     }
     if (ReplaceWithTemporary(temporary, path, FileWhat, reason) != TargetOk) return NewChannelCannotWrite;

@@ -7,6 +7,8 @@
 // independently of the process locale.
 #pragma once
 
+#include "datalib/EditRanges.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -44,14 +46,50 @@ void AppendNewModelHeader(std::string& text, int unitSystem, int nodes, int elem
 // Results of the checks and writers below.
 enum NewChannelResult {
     NewChannelOk = 0,
-    NewChannelTooFewNodes = 1,       // fewer than two nodes: no element, no bed slope
+    NewChannelTooFewNodes = 1,         // fewer than two nodes: no element, no bed slope
     NewChannelSpacingNotPositive = 2,  // the distance between nodes is not above 0
-    NewChannelNotFinite = 3,         // a value of the file would not be a finite number
-    NewChannelCannotWrite = 4,       // the file could not be created, written or put in place
+    NewChannelNotFinite = 3,           // a value of the file would not be a finite number
+    NewChannelCannotWrite = 4,         // the file could not be created, written or put in place
+    NewChannelOutOfRange = 5,          // a number of the file lies outside what the reader takes
 };
 
-// NewChannelOk, or why no model can be made of the shape (too few nodes, spacing not above 0).
+// The values of the shape, for a refusal to name the one to change.
+enum NewChannelField {
+    NewBottomWidth,
+    NewBankHeight,
+    NewSideSlope,
+    NewInflowInvert,
+    NewOutflowInvert,
+    NewRoughness,
+    NewSpacing,
+    NewNodeCount,
+    NewInflowDischarge,
+    NewOutflowStage,
+};
+
+// The first value of a shape that makes a number of the file the model reader refuses.
+struct NewChannelRefusal {
+    int Result = NewChannelOk;               // NewChannelOk or NewChannelOutOfRange
+    NewChannelField Field = NewBottomWidth;  // the value to change
+    // Null when the value itself is out of range; else the number of the file it makes, with
+    // the values it is made of and its unit ("Top width, Bottom Width + 2 x Side Slope x Bank
+    // Height (m)").
+    const char* Made = nullptr;
+    double Value = 0.0;                // the value, or the number it makes
+    VQXEditRanges::EditRange Range{};  // what Value must lie in
+};
+
+// NewChannelOk, or why no model can be made of the shape (too few nodes, spacing not above 0,
+// or NewChannelOutOfRange as CheckNewChannelValues finds it).
 int CheckNewChannelShape(const NewChannelShape& shape);
+
+// The first value of a shape of two nodes or more whose file the model reader would refuse:
+// each value in the range of its quantity (the widths, the bank height and the side slope not
+// below 0, so that the section's stations run from bank to bank), then each number the values
+// make together (the station of the last node, the top and water-surface widths, the bank tops
+// and the water surface at the inflow, the channel's area). Result NewChannelOk when there is
+// none.
+NewChannelRefusal CheckNewChannelValues(const NewChannelShape& shape);
 
 // Writes the model file of shape, with date as the simulation start, to the stream (which
 // stays open). Returns NewChannelOk, the result of CheckNewChannelShape or NewChannelNotFinite
@@ -61,6 +99,6 @@ int WriteNewChannelModel(std::FILE* stream, const NewChannelShape& shape, const 
 // Saves the model file of shape at path as a save does: a temporary file beside it is written
 // and renamed over the target, so a failure leaves whatever stood there as it was; only a
 // regular file (or nothing) at path is replaced. Returns a result of WriteNewChannelModel, with
-// reason set (naming the file) for NewChannelCannotWrite.
+// reason set (naming the file) for NewChannelCannotWrite and NewChannelOutOfRange.
 int SaveNewChannelModel(const std::filesystem::path& path, const NewChannelShape& shape, const CalendarDate& date,
                         std::string* reason);

@@ -51,3 +51,6 @@ bool InRange(Quantity q, double v);
 // A rectangular node's width, m: every area, depth and velocity divides by it.
 inline constexpr double NarrowestWidth = 1e-3;
 inline constexpr double WidestWidth = 1e6;
+
+// The ice roughness modes of a node run from 0 to this.
+inline constexpr int LastIceRoughnessMode = 3;

@@ -875,7 +875,7 @@ int ReadNodeRow(FILE* stream, int index)
         break;
     }
     if (s.code) return s.code;
-    if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > 3)
+    if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > LastIceRoughnessMode)
         return Refuse(s, IceRoughnessModeMessage, node->IceRoughnessMode, node->Number);
     const int code = node->SectionCode;
     if (code > MaxSectionLevels || code < -MaxSectionLevels)

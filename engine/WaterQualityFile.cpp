@@ -8,6 +8,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -47,8 +49,18 @@ constexpr WQMessage WQMessages[] = {
      " The times of the WQ series of boundary element %d do not increase: row %d is at %.9g h and row %d at %.9g h\n"},
 };
 
-// The longest time of a series, s, either way: as the model file's times.
-constexpr double MostSeriesSeconds = 1e13;
+// In the order of WQQuantity. A series time reaches as far as the model file's times.
+constexpr QuantityRange WQRanges[] = {
+    {"number", -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), ""},
+    {"flag", 0, 1, ""},
+    {"time", -1e13, 1e13, " s"},
+};
+static_assert(std::size(WQRanges) == WQQuantityCount, "a range for every kind of number");
+
+bool InWQRange(WQQuantity q, double v)
+{
+    return v >= WQRanges[q].low && v <= WQRanges[q].high;
+}
 
 // Refuses with the code's message (arguments as its format asks); returns the scanner's code.
 int Refuse(FieldScanner& s, int code, ...)
@@ -347,6 +359,16 @@ int NoStream()
 
 }  // namespace
 
+const QuantityRange& WQRangeOf(WQQuantity q)
+{
+    return WQRanges[q];
+}
+
+double WQUnitFactor(WQQuantity q)
+{
+    return q == WQSeriesTime ? SecondsPerHour : 1;
+}
+
 // ---------------------------------------------------------------------------------------
 // Reading
 // ---------------------------------------------------------------------------------------
@@ -396,7 +418,7 @@ int ReadWQHeader(FILE* stream)
                 continue;
             }
             const int flag = s.Integer();
-            if (!s.code && flag != 0 && flag != 1)
+            if (!s.code && !InWQRange(WQFlag, flag))
                 Refuse(s, WQBadFlag, line.flag == &ModelControl::Bacid ? "acid" : "base", flag);
             mc.*line.flag = flag;
         }
@@ -506,8 +528,8 @@ int ReadWQBoundaryHydrograph(FILE* stream, BoundaryElementRecord* element)
         const int values = SeriesValueCount(type);
         auto& c = table->Columns;
         for (int r = 0; r < rows && !s.code; ++r) {
-            c[0][r] = s.Real() * SecondsPerHour;
-            if (!s.code && !(std::fabs(c[0][r]) <= MostSeriesSeconds)) {
+            c[0][r] = s.Real() * WQUnitFactor(WQSeriesTime);
+            if (!s.code && !InWQRange(WQSeriesTime, c[0][r])) {
                 Refuse(s, WQTimeOutOfRange, s.token, s.where);
                 break;
             }

@@ -22,6 +22,7 @@
 #include <filesystem>
 
 #include "engine/FileText.h"
+#include "engine/ModelRanges.h"
 
 struct BoundaryElementRecord;
 
@@ -53,6 +54,17 @@ enum WQReaderCode {
 
 // Water-quality model types (WQFileType).
 enum WQFileTypeCode { WQNutrients = 0, WQHeavyMetals = 1, WQXenobiotics = 2 };
+
+// What a number of a water-quality file is, for the range the reader takes it in: a
+// coefficient, a node value or a concentration of a series (any finite number), the acid or
+// the base flag, or a time of a series (hours in the file).
+enum WQQuantity { WQAnyNumber, WQFlag, WQSeriesTime, WQQuantityCount };
+
+// The range of a kind of number in the reader's units (seconds for series times); the reader
+// refuses a number outside it. Every path that writes water-quality data checks against it.
+const QuantityRange& WQRangeOf(WQQuantity q);
+// The factor that turns a file value of the kind into the reader's units.
+double WQUnitFactor(WQQuantity q);
 
 // Loads the water-quality file at path over the loaded model: the header, a node row for
 // every node and a boundary row for every boundary element in chain order, then the node index

@@ -1,7 +1,11 @@
 #include "views/NodeTableColumns.h"
 
+#include "datalib/CrossSection.h"
+#include "datalib/DisplayNode.h"
+#include "datalib/EditRanges.h"
 #include "datalib/TextFormat.h"
 #include "engine/EngineData.h"
+#include "engine/ModelRanges.h"
 #include "engine/WaterQualityFile.h"
 
 #include <iterator>
@@ -27,6 +31,48 @@ constexpr int NutrientColumns[] = {41, 42, 43, 44, 45, 46};
 constexpr int MetalColumns[] = {47, 48, 49, 50, 51, 52};
 // The check variable, shown after the nutrients of an open-water model only.
 constexpr int CheckVariableColumn = 40;
+
+// What the model file holds of a column's value, and the factor from the column's units into
+// the file's.
+struct ColumnQuantity {
+    int id;
+    Quantity quantity;
+    double displayToFile;
+};
+constexpr double Percent = VQXEditRanges::PercentToFraction;
+constexpr ColumnQuantity ColumnQuantities[] = {
+    {1, AsNumber, 1},                // HEC-RAS river station
+    {4, AsLength, 1},                // easting
+    {5, AsLength, 1},                // northing
+    {6, AsStation, 1},               // station, km or mi
+    {7, AsLength, 1},                // channel invert
+    {8, AsRoughness, 1},             // bed roughness
+    {9, AsLength, 1},                // width Bws (narrower for a rectangular node)
+    {11, AsLength, 1},               // stage H
+    {12, AsDischarge, 1},            // nodal discharge Qw
+    {14, AsLength, 1},               // solid ice thickness
+    {15, AsRoughness, 1},            // ice roughness
+    {16, AsVelocity, 1},             // ice velocity
+    {17, AsTemperature, 1},          // water temperature
+    {18, AsConcentration, Percent},  // frazil concentration, %
+    {19, AsConcentration, Percent},  // ice concentration, %
+    {20, AsLength, 1},               // anchor ice thickness
+    {21, AsLength, 1},               // frazil slush thickness
+    {23, AsLength, 1},               // maximum border ice thickness
+    {24, AsLength, 1},               // left border ice width
+    {25, AsLength, 1},               // right border ice width
+    {27, AsCoefficient, 1},          // hwa
+    {28, AsCoefficient, 1},          // jwa
+    {29, AsCoefficient, 1},          // kwa
+    {30, AsCoefficient, 1},          // hia
+    {36, AsCoefficient, 1},          // maximum Froude number
+    {38, AsNumber, 1},               // ice roughness mode (narrowed to the modes)
+};
+constexpr int WidthColumn = WidthColumnId;
+constexpr int IceRoughnessModeColumn = 38;
+// The water-quality values of a node (the nutrients, the metals' and xenobiotics' values).
+constexpr int FirstWQColumn = 41;
+constexpr int LastWQColumn = 52;
 
 template <std::size_t N> void Append(std::vector<int>& ids, const int (&columns)[N])
 {
@@ -68,9 +114,37 @@ std::optional<double> EditedCellValue(std::string_view text)
 
 std::string CellText(double value, int decimals)
 {
+    if (value == 0.0) value = 0.0;  // no "-0"
     std::string text;
     VQXTextFormat::AppendFixed(text, value, decimals);
     return text;
+}
+
+std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNode& node, std::string_view field,
+                        std::string_view widthField)
+{
+    using namespace VQXEditRanges;
+    // The value the cell's text keeps, as Accept Changes reads it.
+    const double kept =
+        VQXTextFormat::ParseLeadingDouble(CellText(value, VQXDisplayLib::VQXDisplayNode::ColumnDecimals(id)));
+    const std::string row = NodeRow(node.Number);
+    if (id >= FirstWQColumn && id <= LastWQColumn) return Refusal(WQRange(WQAnyNumber), kept, row, field);
+    if (id == VQXDisplayLib::ColumnSectionCode && node.SectionCode != 0 &&
+        kept < VQXGeometryDataLib::SectionMinLevels) {
+        return Refusal(NarrowedRange(AsLength, NarrowestWidth, WidestWidth), node.Width,
+                       RectangularNodeRow(node.Number), widthField);
+    }
+    for (const ColumnQuantity& c : ColumnQuantities) {
+        if (c.id != id) continue;
+        EditRange range = ModelRange(c.quantity, c.displayToFile);
+        // The reader's rules beyond its table: every area and velocity of a rectangular node
+        // divides by its width; the ice roughness modes are few.
+        if (id == WidthColumn && node.SectionCode == 0)
+            range = NarrowedRange(c.quantity, NarrowestWidth, WidestWidth, c.displayToFile);
+        if (id == IceRoughnessModeColumn) range = NarrowedRange(c.quantity, 0, LastIceRoughnessMode);
+        return Refusal(range, kept, row, field);
+    }
+    return {};
 }
 
 }  // namespace NodeTableColumns

@@ -8,7 +8,14 @@
 #include <string_view>
 #include <vector>
 
+namespace VQXDisplayLib {
+class VQXDisplayNode;
+}
+
 namespace NodeTableColumns {
+
+// The column id of the channel width Bws.
+inline constexpr int WidthColumnId = 9;
 
 // Column ids of the node table's columns, left to right, for a model of fileType (0 open
 // water, 1 static ice, 2 dynamic ice, 3 thermal ice; any other gives the base columns) with
@@ -22,7 +29,21 @@ std::vector<int> ColumnIds(int fileType, bool waterQualityLoaded, int wqType);
 // refused: letters, "-0", " 0", "1e999", "inf", "nan").
 std::optional<double> EditedCellValue(std::string_view text);
 
-// A cell's text for value: "%.*f" with decimals, in the C locale.
+// A cell's text for value: "%.*f" with decimals, in the C locale; a negative zero (a
+// rectangular node's section code, shown negated) reads "0".
 std::string CellText(double value, int decimals);
+
+// "" when value, as column id of node's row keeps it (its text with the column's decimals read
+// back), is one the model's readers take; else the message that refuses it, naming the node,
+// the field (the column's title) and the range in the column's units (lengths in the model's
+// length unit, stations in km or mi, concentrations in percent). A rectangular node's width
+// lies within the widths a rectangular channel may have, the ice roughness mode within the
+// modes. A section code that makes a node with a section rectangular (below 2) is refused when
+// the node's width (its water-surface width, which becomes the channel's) is no width of a
+// rectangular channel; that message names the width's column, widthField. Other columns that
+// clamp what they take (section code, zone) and whole numbers without a rule (reach, hydro
+// code, jam flag) take any value.
+std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNode& node, std::string_view field,
+                        std::string_view widthField);
 
 }  // namespace NodeTableColumns

@@ -108,6 +108,7 @@ CNodeTableView::CNodeTableView() : CFormView(IDD_NODE_TABLE_VIEW)
     MapUpdate(ID_EDIT_PASTE, &CNodeTableView::OnUpdateEditCutPaste);
     MapUpdate(ID_TABLE_SET_VALUES, &CNodeTableView::OnUpdateSetValues);
     MapUpdate(ID_TABLE_SHOW_OUTPUT_NODES, &CNodeTableView::OnUpdateShowOutputNodesOnly);
+    MapMessage(WM_EDIT_REFUSED, &CNodeTableView::OnEditRefused);
 }
 
 CNodeTableView::~CNodeTableView() = default;
@@ -336,9 +337,29 @@ int CNodeTableView::ValidateEditedCell(int row, int col)
     if (!RowsCurrent() || row < 1 || col < 1 || row >= Grid.RowCount() || col >= Grid.ColumnCount()) return -1;
     const std::optional<double> value = NodeTableColumns::EditedCellValue(Grid.CellText(row, col));
     if (!value) return -1;
+    if (const std::string refusal = CellRefusal(row, col, *value); !refusal.empty()) {
+        Refusals.Refuse(*this, refusal);
+        return -1;
+    }
     WriteCell(row, col, NodeTableColumns::CellText(*value, VQXDisplayNode::ColumnDecimals(ColumnIds[std::size_t(col)])),
               true);
     GetDocument()->NodeTableEdited = 1;
+    return 0;
+}
+
+std::string CNodeTableView::CellRefusal(int row, int col, double value) const
+{
+    const VQXDisplayNode* node = RowNodes[std::size_t(row)];
+    if (!node) return {};
+    // The title of the width's column, which every list shows.
+    const auto width = std::find(ColumnIds.begin(), ColumnIds.end(), NodeTableColumns::WidthColumnId);
+    const std::string widthField = width != ColumnIds.end() ? Grid.CellText(0, int(width - ColumnIds.begin())) : "";
+    return NodeTableColumns::CellRefusal(ColumnIds[std::size_t(col)], value, *node, Grid.CellText(0, col), widthField);
+}
+
+LRESULT CNodeTableView::OnEditRefused(WPARAM, LPARAM)
+{
+    Refusals.Show();
     return 0;
 }
 
@@ -430,6 +451,10 @@ void CNodeTableView::OnSetValues()
         for (int row = std::max(range.minRow, 1); row <= range.maxRow; ++row) {
             for (int col = range.minCol; col <= range.maxCol; ++col) {
                 if (Grid.CellState(row, col) & CellStateReadOnly) continue;
+                if (const std::string refusal = CellRefusal(row, col, dialog.Value); !refusal.empty()) {
+                    Refusals.Refuse(*this, refusal);
+                    continue;
+                }
                 const int decimals = VQXDisplayNode::ColumnDecimals(ColumnIds[std::size_t(col)]);
                 WriteCell(row, col, NodeTableColumns::CellText(dialog.Value, decimals), true);
                 ++written;

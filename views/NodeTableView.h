@@ -9,6 +9,7 @@
 // (an open replaces the display model) no handler reads them, and the next paint rebuilds.
 #pragma once
 
+#include "app/EditRefusals.h"
 #include "controls/GridCtrl.h"
 
 #include "platform/DocView.h"
@@ -58,7 +59,9 @@ public:
     // Checks and rewrites the text of a value cell that was edited: see
     // NodeTableColumns::EditedCellValue. Accepted: the text becomes the number with the
     // column's decimals, red and marked modified, and the document edited; returns 0.
-    // Refused: returns -1 and changes nothing (the grid gives the old text back).
+    // Refused: returns -1 and changes nothing (the grid gives the old text back). A number
+    // that the model file cannot hold for that node and column is refused with a message
+    // (NodeTableColumns::CellRefusal), shown once the edit is over.
     int ValidateEditedCell(int row, int col);
 
     // Accept Changes: the modified cells row by row, left to right, into their nodes, each
@@ -71,8 +74,9 @@ public:
     // Reject Changes: the modified cells get their nodes' values again; not edited.
     void RejectChanges();
     // Set Values: the value the dialog asks written into every writable cell of the block the
-    // selection spans (red and modified). "Please select a cell or range of cells." without a
-    // valid selection; nothing on Cancel.
+    // selection spans (red and modified), but the cells the value is out of range for, which
+    // keep their text and give one message. "Please select a cell or range of cells." without
+    // a valid selection; nothing on Cancel.
     void OnSetValues();
     // Show Output Nodes Only: the rows switch between all nodes and the output nodes.
     void OnShowOutputNodesOnly();
@@ -107,6 +111,8 @@ public:
     void OnUpdateEditCutPaste(CCmdUI* pCmdUI);
 
     CGridCtrl Grid;
+    // The refusals of edited values, shown once the edit that gave them is over.
+    EditRefusals Refusals;
     int LastWidth = -1;
     int LastHeight = -1;
     std::vector<int> ColumnIds;
@@ -122,8 +128,12 @@ protected:
     // The grid's edit notifications: no edit while a run goes; an edited text is checked.
     void OnGridBeginEdit(NMHDR* header, LRESULT* result);
     void OnGridEndEdit(NMHDR* header, LRESULT* result);
+    // WM_EDIT_REFUSED: shows the refusals of the edit that ended.
+    LRESULT OnEditRefused(WPARAM, LPARAM);
 
 private:
+    // The refusal of value in cell (row, col) ("" when the cell takes it).
+    std::string CellRefusal(int row, int col, double value) const;
     // The child window's part of a size change of (dx, dy) packed in the LPARAM.
     static BOOL ResizeChildProc(HWND child, LPARAM lParam);
     // True when RowNodes belong to the display model the document holds now.

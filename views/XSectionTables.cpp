@@ -5,6 +5,7 @@
 #include "controls/GridCtrl.h"
 #include "datalib/CrossSection.h"
 #include "datalib/DisplayNode.h"
+#include "datalib/EditRanges.h"
 #include "datalib/ModelState.h"
 #include "datalib/TextFormat.h"
 
@@ -115,6 +116,10 @@ bool IsStation(const CGridCtrl& points, double station)
     return false;
 }
 
+// How the messages name the tables' rows.
+constexpr const char* RoughnessTableName = "Roughness Table";
+constexpr const char* SinuosityTableName = "Sinuosity Table";
+
 // The data cells of columns firstCol to lastCol turn black.
 void Blacken(CGridCtrl& grid, int firstRow, int firstCol, int lastCol)
 {
@@ -125,6 +130,30 @@ void Blacken(CGridCtrl& grid, int firstRow, int firstCol, int lastCol)
 }
 
 }  // namespace
+
+std::string EditedCellRefusal(XSectionGrid kind, const CGridCtrl& grid, int row, int col)
+{
+    using namespace VQXEditRanges;
+    double value = 0.0;
+    if (!grid.IsValid(row, col) || !VQXTextFormat::ReadLeadingDouble(grid.CellText(row, col), value)) return {};
+    // The number the rewritten text keeps.
+    if (!VQXTextFormat::ReadLeadingDouble(FormatXSectionNumber(value), value)) return {};
+    Quantity quantity = AsLength;
+    std::string name;
+    switch (kind) {
+    case XSectionGrid::Points: name = SectionPointRow(row); break;
+    case XSectionGrid::Roughness:
+        name = TableRow(RoughnessTableName, row);
+        if (col != XSectionRoughnessElevationColumn) quantity = AsRoughness;
+        break;
+    case XSectionGrid::Sinuosity:
+        name = TableRow(SinuosityTableName, row);
+        if (col == XSectionSinuosityColumn) quantity = AsSinuosity;
+        break;
+    case XSectionGrid::Banks: break;
+    }
+    return CheckModelValue(quantity, value, 1.0, name, grid.CellText(0, col));
+}
 
 bool RewriteEditedCell(CGridCtrl& grid, int row, int col)
 {

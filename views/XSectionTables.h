@@ -27,6 +27,17 @@ struct XSectionTables {
     CGridCtrl& Banks;
 };
 
+// Which of the four grids a cell belongs to.
+enum class XSectionGrid { Points, Roughness, Sinuosity, Banks };
+
+// The refusal of the number an edited cell's text gives (its leading number with three
+// decimals, as the end of the edit keeps it) when the model file cannot hold it: a station or an
+// elevation beyond the lengths, a Manning's n beyond the roughness values, a sinuosity beyond its
+// range. The message names the row ("Entry 3", "Roughness Table row 2"; none for the banks), the
+// column's heading and the range in the model's length unit. "" when the number is in range or
+// is no finite number (which RewriteEditedCell refuses without a message).
+std::string EditedCellRefusal(XSectionGrid kind, const CGridCtrl& grid, int row, int col);
+
 // The end of an edit of a cell: the text becomes "%.3f" of its leading number (0.000 for a
 // text without one), red and marked modified. Returns false, changing nothing, when the
 // leading number is not finite ("1e999", "inf", "nan"): the grid then keeps the old text.

@@ -112,6 +112,7 @@ CXSectionView::CXSectionView() : CFormView(IDD_XSECTION_VIEW)
     MapUpdate(ID_EDIT_PASTE, &CXSectionView::OnUpdateEditPaste);
     MapCommand(IDC_XSECTION_APPLY, &CXSectionView::OnApplyChanges);
     MapUpdate(IDC_XSECTION_APPLY, &CXSectionView::OnUpdateApplyChanges);
+    MapMessage(WM_EDIT_REFUSED, &CXSectionView::OnEditRefused);
 }
 
 CXSectionView::~CXSectionView() = default;
@@ -372,13 +373,32 @@ void CXSectionView::OnGridEndEdit(NMHDR* header, LRESULT* result)
 {
     const auto* notify = reinterpret_cast<const GridNotify*>(header);
     CGridCtrl* grid = EditableGrid(UINT(header->idFrom));
-    if (!grid || RunGoing() || !RewriteEditedCell(*grid, notify->row, notify->column)) {
+    if (!grid || RunGoing()) {
+        *result = -1;
+        return;
+    }
+    const XSectionGrid kind = grid == &PointsGrid      ? XSectionGrid::Points
+                              : grid == &RoughnessGrid ? XSectionGrid::Roughness
+                              : grid == &SinuosityGrid ? XSectionGrid::Sinuosity
+                                                       : XSectionGrid::Banks;
+    if (const std::string refusal = EditedCellRefusal(kind, *grid, notify->row, notify->column); !refusal.empty()) {
+        Refusals.Refuse(*this, refusal);
+        *result = -1;
+        return;
+    }
+    if (!RewriteEditedCell(*grid, notify->row, notify->column)) {
         *result = -1;
         return;
     }
     Modified = 1;
     *result = 0;
     if (grid == &PointsGrid || grid == &BankGrid) RedrawChart();
+}
+
+LRESULT CXSectionView::OnEditRefused(WPARAM, LPARAM)
+{
+    Refusals.Show();
+    return 0;
 }
 
 void CXSectionView::OnEditCopy()

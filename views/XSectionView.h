@@ -10,6 +10,7 @@
 
 #include "views/CrossSectionChart.h"
 
+#include "app/EditRefusals.h"
 #include "controls/GridCtrl.h"
 #include "platform/Dialog.h"
 #include "platform/DocView.h"
@@ -56,9 +57,13 @@ public:
     void OnSelChangeSinuosityCount();
     void OnSelChangeLevelCount();
     // Begin edit: refused while a run dialog runs. End edit: the sending grid's cell rewritten
-    // (XSectionTables.h), the reply 0; -1 for a number that is not finite or during a run.
+    // (XSectionTables.h), the reply 0; -1 for a number that is not finite or during a run, and
+    // for one the model file cannot hold, whose message (EditedCellRefusal) shows once the
+    // edit is over.
     void OnGridBeginEdit(NMHDR* header, LRESULT* result);
     void OnGridEndEdit(NMHDR* header, LRESULT* result);
+    // WM_EDIT_REFUSED: shows the refusals of the edit that ended.
+    LRESULT OnEditRefused(WPARAM, LPARAM);
     // Apply Changes: the checks, then the section into the node and the engine; a refusal is
     // shown and leaves Modified set.
     // Copy, Cut and Paste act on the grid among the five that has the focus (nothing with the
@@ -100,6 +105,8 @@ public:
     std::string LengthUnit;
     std::string AreaUnit;
     int Modified = 0;
+    // The refusals of edited values, shown once the edit that gave them is over.
+    EditRefusals Refusals;
 
 private:
     // The grid of a control id among the four editable ones; null for another id.

@@ -267,17 +267,58 @@ TEST_F(EditGridDialogsTest, BridgingEventsWriteMetresAndSeconds)
 }
 
 // A value longer than any buffer ("%.3f" of 1e299 has over 300 characters) is read whole.
-TEST_F(EditGridDialogsTest, ALongValueIsReadWhole)
+TEST_F(EditGridDialogsTest, ValuesTheModelFileCannotHoldAreRefusedWithAMessage)
 {
     ASSERT_TRUE(Open(Data("ft3-metric.vqx")));
-    const std::string typed = "1" + std::string(299, '0');
+    struct Case {
+        int col;
+        std::string typed;
+        const char* message;
+    };
+    // A long text (beyond any buffer of 100 characters) is read whole, and refused as a time.
+    const Case events[] = {
+        {2, "1" + std::string(299, '0'),
+         "Bridging event 1, Bridging Time (hrs): 1e+299 is out of range.\nThe value must lie between -2777777777 "
+         "and 2777777777."},
+        {1, "2000000",
+         "Bridging event 1, Bridging Location (km): 2000000 is out of range.\nThe value must lie "
+         "between -1000000 and 1000000."},
+        {3, "1000001",
+         "Bridging event 1, Ice Front Location (km): 1000001 is out of range.\nThe value must lie "
+         "between -1000000 and 1000000."},
+    };
+    const double time = Doc()->DisplayModel->FirstEvent()->BridgingTime;
     Edit<CEditBridgingEventsDlg>(ID_SIMULATION_EDIT_BRIDGING_EVENTS, IDD_EDIT_BRIDGING_EVENTS,
                                  [&](CEditBridgingEventsDlg& d) {
-                                     d.Grid.SetCellTextChecked(1, 2, typed);
-                                     EXPECT_GT(d.Grid.CellText(1, 2).size(), 300u);
+                                     for (const Case& c : events) {
+                                         SCOPED_TRACE(c.col);
+                                         MessageBoxSink boxes;
+                                         const std::string before = d.Grid.CellText(1, c.col);
+                                         d.Grid.SetCellTextChecked(1, c.col, c.typed);
+                                         ProcessEvents();
+                                         EXPECT_EQ(d.Grid.CellText(1, c.col), before);
+                                         EXPECT_FALSE(d.Grid.CellState(1, c.col) & CellStateModified);
+                                         ASSERT_EQ(boxes.shown.size(), 1u);
+                                         EXPECT_EQ(boxes.shown[0].text, c.message);
+                                     }
+                                     EXPECT_FALSE(ApplyEnabled(d));
+                                     // The largest time the file holds is taken.
+                                     d.Grid.SetCellTextChecked(1, 2, "2777777777");
                                      Press(&d, IDC_EDIT_APPLY);
                                  });
-    EXPECT_DOUBLE_EQ(Doc()->DisplayModel->FirstEvent()->BridgingTime, 1e299);
+    EXPECT_NE(time, 2777777777.0);
+    EXPECT_DOUBLE_EQ(Doc()->DisplayModel->FirstEvent()->BridgingTime, 2777777777.0);
+
+    ASSERT_TRUE(OpenMixedNodes());
+    Edit<CEditManningsDlg>(ID_SIMULATION_EDIT_MANNINGS_N, IDD_EDIT_MANNINGS, [&](CEditManningsDlg& d) {
+        MessageBoxSink boxes;
+        d.Grid.SetCellTextChecked(2, 3, "150");
+        ProcessEvents();
+        EXPECT_EQ(d.Grid.CellText(2, 3), "0.032");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text,
+                  "Node 2, Right Overbank: 150 is out of range.\nThe value must lie between -100 and 100.");
+    });
 }
 
 // A thermal model without events shows the heading row only, and Apply changes nothing; the

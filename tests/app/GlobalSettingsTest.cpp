@@ -203,6 +203,50 @@ TEST_F(GlobalSettingsTest, OkRefusesCountsOutOfRangeAndAMissingDate)
     }
 }
 
+// A shown value the model reader would refuse keeps the dialog open with one message naming
+// its field and the range; the model state keeps its value. A hidden field is not looked at.
+TEST_F(GlobalSettingsTest, OkRefusesAValueTheModelFileCannotHold)
+{
+    struct Case {
+        const char* fixture;
+        int field;
+        const char* typed;
+        const char* message;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {"ft0-metric.vqx", IDC_GS_WATER_TEMPERATURE, "-300",
+         "Water Temperature (\xB0"
+         "C): -300 is out of range.\nThe value must lie between -273.15 and 1000."},
+        {"ft1-imperial.vqx", 1175, "1.5", "Jam Porosity: 1.5 is out of range.\nThe value must lie between 0 and 1."},
+        {"ft3-metric.vqx", 1220, "-0.1", "Water Albedo: -0.1 is out of range.\nThe value must lie between 0 and 1."},
+        {"ft3-metric.vqx", 1113, "2",
+         "Maximum Fraction of Channel Covered By Border Ice: 2 is out of range.\nThe value must lie between 0 and 1."},
+        {"ft3-metric.vqx", 1184, "-274",
+         "Minimum Water Temperature (\xB0"
+         "C): -274 is out of range.\nThe value must lie between -273.15 and 1000."},
+        {"ft3-metric.vqx", 1220, "1", nullptr},
+        // The ice-jam porosity is no field of a thermal model: what it holds is not looked at.
+        {"ft3-metric.vqx", 1175, "7", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.field) + " " + c.typed);
+        ASSERT_TRUE(Open(Data(c.fixture)));
+        const double waterTemperature = Doc()->State->WaterTemperature;
+        const double albedo = Doc()->State->WaterAlbedo;
+        bool accepted = false;
+        const auto shown = Settings([&](CGlobalSettingsDlg& d) { Type(&d, c.field, c.typed); }, &accepted);
+        if (c.message) {
+            EXPECT_EQ(shown, std::vector<std::string>{c.message});
+            EXPECT_FALSE(accepted);
+            EXPECT_EQ(Doc()->State->WaterTemperature, waterTemperature);
+            EXPECT_EQ(Doc()->State->WaterAlbedo, albedo);
+        } else {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_TRUE(accepted);
+        }
+    }
+}
+
 // The fields a pair shares: the model's file type decides which one is taken. The hydrodynamic
 // upwinding updating goes back for every type, the thermal one only for thermal ice; the start
 // date and time go back as they were picked.

@@ -31,14 +31,18 @@ struct Field
 
 // Plays the user: browses for the file (when browse is set), types the fields and presses
 // Create; the dialog must then have ended unless stays is set, in which case Cancel ends it.
-std::function<void(CDialog&)> FillIn(std::vector<Field> fields, bool browse, bool stays = false)
+// When focus is given, the field that has the focus after Create is that one.
+std::function<void(CDialog&)> FillIn(std::vector<Field> fields, bool browse, bool stays = false, int focus = 0)
 {
-    return [fields, browse, stays](CDialog& live) {
+    return [fields, browse, stays, focus](CDialog& live) {
         if (browse) static_cast<CButton*>(live.GetDlgItem(IDC_NEW_BROWSE))->Click();
         for (const Field& f : fields) live.GetDlgItem(f.id)->SetWindowText(f.text);
         live.SendMessage(WM_COMMAND, IDOK, 0);
         const bool open = live.IsWindowVisible();  // an ended dialog is hidden
         EXPECT_EQ(open, stays);
+        if (focus != 0) {
+            EXPECT_EQ(live.GetWidget()->focusWidget(), live.GetDlgItem(focus)->GetWidget()) << "field " << focus;
+        }
         if (open) live.SendMessage(WM_COMMAND, IDCANCEL, 0);
     };
 }
@@ -221,6 +225,7 @@ TEST_F(NewFileTest, CreateRefusesWhatMakesNoModelAndTheDialogStaysOpen)
         std::vector<Field> fields;
         bool browse;
         const char* message;
+        int focus = 0;  // the field that gets the focus, when the case names one
     };
     const Case cases[] = {
         {"no file chosen", {}, false, "Please select a name and location for the new Vasquil file."},
@@ -231,11 +236,38 @@ TEST_F(NewFileTest, CreateRefusesWhatMakesNoModelAndTheDialogStaysOpen)
         {"negative spacing", {{IDC_NEW_SPACING, "-0.1"}}, true, "The discretization must be greater than 0 km."},
         {"a word for the nodes", {{IDC_NEW_NODE_COUNT, "abc"}}, true, "Enter an integer."},
         {"a word for the width", {{IDC_NEW_BOTTOM_WIDTH, "wide"}}, true, "Enter a number."},
+        // Values whose file the model reader would refuse, named by their fields.
+        {"a negative width",
+         {{IDC_NEW_BOTTOM_WIDTH, "-10"}},
+         true,
+         "Bottom Width (m): -10 is out of range.\nThe value must lie between 0 and 1000000000.",
+         IDC_NEW_BOTTOM_WIDTH},
+        {"a negative side slope",
+         {{IDC_NEW_SIDE_SLOPE, "-1"}},
+         true,
+         "Side Slope (H/V): -1 is out of range.\nThe value must be at least 0.",
+         IDC_NEW_SIDE_SLOPE},
+        {"an n beyond the roughness values",
+         {{IDC_NEW_ROUGHNESS, "250"}},
+         true,
+         "Manning's Roughness: 250 is out of range.\nThe value must lie between -100 and 100.",
+         IDC_NEW_ROUGHNESS},
+        {"numbers beyond a double",
+         {{IDC_NEW_BOTTOM_WIDTH, "1e308"}, {IDC_NEW_SIDE_SLOPE, "1e308"}},
+         true,
+         "Bottom Width (m): 1e+308 is out of range.\nThe value must lie between 0 and 1000000000.",
+         IDC_NEW_BOTTOM_WIDTH},
+        {"a river longer than the stations",
+         {{IDC_NEW_SPACING, "20000"}},
+         true,
+         "Station of the last node, Discretization x (Number of Nodes - 1) (km): 2000000 is out of range.\n"
+         "The value must lie between -1000000 and 1000000.",
+         IDC_NEW_SPACING},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.shown.clear();
-        New(FillIn(c.fields, c.browse, true), folder_ / "refused.vqx");
+        New(FillIn(c.fields, c.browse, true, c.focus), folder_ / "refused.vqx");
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].text, c.message);
         EXPECT_FALSE(std::filesystem::exists(folder_ / "refused.vqx"));
@@ -259,8 +291,6 @@ TEST_F(NewFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsOpened)
     const Case cases[] = {
         {"a directory", folder_ / "taken.vqx", {}, "is a directory; only a regular file can be replaced"},
         {"a missing folder", folder_ / "missing" / "new.vqx", {}, "cannot write the new model file"},
-        {"numbers beyond a double", folder_ / "huge.vqx", {{IDC_NEW_BOTTOM_WIDTH, "1e308"}, {IDC_NEW_SIDE_SLOPE, "1e308"}},
-         "too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,14 +6,18 @@
 #include "app/EditOutflowBCDlg.h"
 #include "app/EditWQInflowBCDlg.h"
 #include "datalib/TimeSeries.h"
+#include "engine/EngineData.h"
 #include "platform/Dialog.h"
 #include "platform/OleData.h"
 #include "platform/TestHooks.h"
 #include "resources/ResourceIds.h"
 
+#include "../platform/GuiTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -140,6 +144,139 @@ TEST(SeriesEditorTest, TypedValuesAreFilteredAndShownInRed)
             }
         });
     }
+}
+
+// The engine's units for the length of a test: the ranges of the series' values follow them.
+class EngineUnits
+{
+public:
+    explicit EngineUnits(int metric) : distance_(g_ModelControl.DistanceFactor), length_(g_ModelControl.LengthFactor)
+    {
+        g_ModelControl.DistanceFactor = metric ? 1000.0 : 5280.0;
+        g_ModelControl.LengthFactor = metric ? 1.0 : 0.3048;
+    }
+    ~EngineUnits()
+    {
+        g_ModelControl.DistanceFactor = distance_;
+        g_ModelControl.LengthFactor = length_;
+    }
+
+private:
+    double distance_;
+    double length_;
+};
+
+// A value the file of the series cannot hold, as the column's format keeps it, is refused at the
+// end of its edit: the old text stays, Apply stays off, and a message names the row, the column
+// and the range in the column's units. A paste of several gives one message.
+TEST(SeriesEditorTest, OutOfRangeValuesAreRefusedWithTheirMessages)
+{
+    struct Case {
+        Kind kind;
+        int units;
+        int col;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Kind::Inflow, 1, 1, "3000000000",
+         "Row 2, Time (hours): 3000000000 is out of range.\nThe value must lie between -2777777777 and 2777777777."},
+        {Kind::ThermalInflow, 1, 3, "-300",
+         "Row 2, Water Temperature (\xB0"
+         "C): -300 is out of range.\nThe value must lie between -273.15 and 1000."},
+        {Kind::ThermalInflow, 1, 4, "150",
+         "Row 2, Frazil Concentration (%): 150 is out of range.\nThe value must lie between -0.1 and 100.1."},
+        {Kind::ThermalInflow, 0, 5, "4000",
+         "Row 2, Ice Velocity (ft/s): 4000 is out of range.\nThe value must lie between -3280.839895 and 3280.839895."},
+        {Kind::ThermalInflow, 1, 6, "100.2",
+         "Row 2, Ice Concentration (%): 100.2 is out of range.\nThe value must lie between -0.1 and 100.1."},
+        {Kind::ThermalInflow, 1, 8, "2000000000",
+         "Row 2, Solid Ice Thickness (m): 2000000000 is out of range.\nThe value must lie between -1000000000 and "
+         "1000000000."},
+        {Kind::Rating, 1, 1, "2000000000",
+         "Row 2, Discharge (cms): 2000000000 is out of range.\nThe value must lie between -1000000000 and 1000000000."},
+        {Kind::Outflow, 1, 1, "2777777778",
+         "Row 2, Time (hours): 2777777778 is out of range.\nThe value must lie between -2777777777 and 2777777777."},
+        {Kind::Zone, 1, 2, "1500",
+         "Row 2, Air Temperature (\xB0"
+         "C): 1500 is out of range.\nThe value must lie between -273.15 and 1000."},
+        {Kind::Zone, 1, 3, "20000",
+         "Row 2, Solar Radiation (W/m\xB2): 20000 is out of range.\nThe value must lie between 0 and 10000."},
+        {Kind::WQNutrients, 1, 1, "3000000000",
+         "Row 2, Time (hours): 3000000000 is out of range.\nThe value must lie between -2777777777 and 2777777777."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        EngineUnits units(c.units);
+        auto dialog = MakeDialog(c.kind, Ramp(3));
+        dialog->Units = c.units;
+        MessageBoxSink boxes;
+        RunDialog(*dialog, [&](CSeriesEditorDlg& d) {
+            const std::string before = d.Grid.CellText(2, c.col);
+            d.Grid.SetCellTextChecked(2, c.col, c.typed);
+            ProcessEvents();
+            EXPECT_EQ(d.Grid.CellText(2, c.col), before);
+            EXPECT_FALSE(ApplyEnabled(d));
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].text, c.message);
+            EXPECT_EQ(boxes.shown[0].icon, UINT(MB_ICONEXCLAMATION));
+        });
+    }
+
+    // An edit ended by Close: its refusal is shown before the dialog goes.
+    {
+        EngineUnits metric(1);
+        auto dialog = MakeDialog(Kind::Zone, Ramp(3));
+        MessageBoxSink boxes;
+        RunDialog(*dialog, [&](CSeriesEditorDlg& d) {
+            d.Grid.SetCellTextChecked(2, 3, "-5");
+            Press(d, IDCANCEL);
+        });
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text, "Row 2, Solar Radiation (W/m\xB2): -5 is out of range.\nThe value must lie "
+                                       "between 0 and 10000.");
+    }
+
+    // A paste of three rows whose air temperatures lie beyond the range: the times are taken,
+    // the temperatures keep their texts, and one message tells of the other two.
+    EngineUnits metric(1);
+    auto dialog = MakeDialog(Kind::Zone, Ramp(3));
+    MessageBoxSink boxes;
+    RunDialog(*dialog, [&](CSeriesEditorDlg& d) {
+        COleDataObject block;
+        block.AttachText("0\t2000\n5\t-400\n9\t1001\n");
+        EXPECT_TRUE(d.Grid.PasteText(1, 1, &block, TRUE));
+        ProcessEvents();
+        EXPECT_EQ(d.Grid.CellText(2, 1), "5.00");
+        EXPECT_EQ(d.Grid.CellText(3, 1), "9.00");
+        EXPECT_EQ(d.Grid.CellText(2, 2), "-4.000");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text,
+                  "Row 1, Air Temperature (\xB0"
+                  "C): 2000 is out of range.\nThe value must lie between -273.15 and 1000.\n\n2 more values were "
+                  "refused as well.");
+    });
+}
+
+// A concentration of seventy digits is shown whole in its column's format (a cell's text is not
+// cut to a short buffer, which would show, and apply, a far smaller number).
+TEST(SeriesEditorTest, AValueOfManyDigitsIsShownWhole)
+{
+    const std::string typed = "1" + std::string(70, '0');
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "%.4f", 1e70);
+    auto dialog = MakeDialog(Kind::WQNutrients, Ramp(3));
+    MessageBoxSink boxes;
+    const int result = RunDialog(*dialog, [&](CSeriesEditorDlg& d) {
+        d.Grid.SetCellTextChecked(2, 3, typed);
+        EXPECT_EQ(d.Grid.CellText(2, 3), expected);
+        Press(d, IDC_SERIES_APPLY);
+        Press(d, IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(dialog->Series.size(), 3u);
+    EXPECT_EQ(dialog->Series[1].WQValues[1], 1e70);
 }
 
 TEST(SeriesEditorTest, FillShowsHeadingsFormatsAndCentredCells)

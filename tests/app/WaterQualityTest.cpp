@@ -294,6 +294,19 @@ TEST_F(WaterQualityTest, EachTypesSettingsDialogEditsItsCoefficientsAndNothingEl
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0], "Enter an integer.");
             EXPECT_TRUE(engineUnchanged());
+
+            // A flag the water-quality reader refuses: named with its range, the dialog open.
+            bool stayedOpen = false;
+            shown = Settings([&](CDialog& d) {
+                Type(&d, 1370, "2");
+                Press(&d, IDOK);
+                stayedOpen = d.GetSafeHwnd() != nullptr && d.IsWindowVisible();
+                Press(&d, IDCANCEL);
+            });
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_EQ(shown, std::vector<std::string>{"Is compound a base? [0 -no, 1-yes] (bbase): 2 is out of "
+                                                      "range.\nThe value must lie between 0 and 1."});
+            EXPECT_TRUE(engineUnchanged());
         }
 
         // OK with the edits.

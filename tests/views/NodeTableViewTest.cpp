@@ -32,6 +32,10 @@ using namespace views_test;
 // Column ids as the node quantities name them.
 constexpr int ReachColumn = 3;
 constexpr int SectionCodeColumn = 2;
+constexpr int StationColumn = 6;
+constexpr int WaterTemperatureColumn = 17;
+constexpr int FrazilColumn = 18;
+constexpr int IceConcentrationColumn = 19;
 constexpr int InvertColumn = 7;
 constexpr int BedRoughnessColumn = 8;
 constexpr int WidthColumn = 9;
@@ -334,6 +338,196 @@ TEST_F(NodeTableViewTest, EndEditRule)
     EXPECT_EQ(Doc()->NodeTableEdited, 0);
 }
 
+// An edit the model file cannot hold back is refused at the end of the edit: the old text
+// stays, the document is not edited, and one message names the node, the column and the range
+// in the column's units (km or mi, m or ft, percent).
+TEST_F(NodeTableViewTest, OutOfRangeEditsAreRefusedWithTheirMessages)
+{
+    struct Case {
+        const char* fixture;
+        int id;
+        bool rectangular;  // the row of a rectangular node, else the first writable one
+        const char* typed;
+        const char* refusal;  // after "Node n, <column title>: "
+    };
+    const Case cases[] = {
+        {"ft0-metric.vqx", StationColumn, false, "1000000000000",
+         "1000000000000 is out of range.\nThe value must lie between -1000000 and 1000000."},
+        {"ft0-metric.vqx", InvertColumn, true, "1000000000000",
+         "1000000000000 is out of range.\nThe value must lie between -1000000000 and 1000000000."},
+        {"ft0-metric.vqx", WidthColumn, true, "0", "0 is out of range.\nThe value must lie between 0.001 and 1000000."},
+        {"ft0-metric.vqx", WidthColumn, true, "2000000",
+         "2000000 is out of range.\nThe value must lie between 0.001 and 1000000."},
+        {"ft0-metric.vqx", BedRoughnessColumn, true, "150",
+         "150 is out of range.\nThe value must lie between -100 and 100."},
+        {"ft0-metric.vqx", StageColumn, false, "-2000000000",
+         "-2000000000 is out of range.\nThe value must lie between -1000000000 and 1000000000."},
+        {"ft0-metric.vqx", DischargeColumn, false, "3e9",
+         "3000000000 is out of range.\nThe value must lie between -1000000000 and 1000000000."},
+        {"ft0-imperial.vqx", StationColumn, false, "700000",
+         "700000 is out of range.\nThe value must lie between -621371.1922 and 621371.1922."},
+        {"ft0-imperial.vqx", StageColumn, false, "4e9",
+         "4000000000 is out of range.\nThe value must lie between -3280839895 and 3280839895."},
+        {"ft1-metric.vqx", IceConcentrationColumn, false, "150",
+         "150 is out of range.\nThe value must lie between -0.1 and 100.1."},
+        {"ft1-metric.vqx", IceRoughnessModeColumn, false, "7",
+         "7 is out of range.\nThe value must lie between 0 and 3."},
+        {"ft3-metric.vqx", WaterTemperatureColumn, false, "-300",
+         "-300 is out of range.\nThe value must lie between -273.15 and 1000."},
+        {"ft3-imperial.vqx", FrazilColumn, false, "101",
+         "101 is out of range.\nThe value must lie between -0.1 and 100.1."},
+    };
+    std::string opened;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " column " + std::to_string(c.id) + " " + c.typed);
+        if (opened != c.fixture) {
+            ASSERT_TRUE(OpenOnTable(c.fixture));
+            opened = c.fixture;
+        }
+        const int col = ColumnOf(c.id);
+        ASSERT_GE(col, 0);
+        const int row =
+            c.rectangular ? RowWhere([](const VQXDisplayNode& n) { return n.SectionCode == 0; }) : WritableRow(col);
+        ASSERT_GT(row, 0);
+        ASSERT_FALSE(ReadOnly(row, col));
+        const std::string before = Grid().CellText(row, col);
+        boxes_.shown.clear();
+        Edit(row, col, c.typed);
+        EXPECT_EQ(Grid().CellText(row, col), before);
+        EXPECT_FALSE(Modified(row, col));
+        EXPECT_EQ(Doc()->NodeTableEdited, 0);
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        const std::string node = std::to_string(Table()->RowNodes[std::size_t(row)]->Number);
+        EXPECT_EQ(boxes_.shown[0].text, "Node " + node + ", " + Grid().CellText(0, col) + ": " + c.refusal);
+    }
+}
+
+// A section code of 0 makes a node rectangular with its water-surface width as its channel's:
+// a node whose water surface has no width (a dry V-shaped section) keeps its section.
+TEST_F(NodeTableViewTest, ASectionCodeThatLeavesARectangleWithoutWidthIsRefused)
+{
+    ASSERT_TRUE(OpenOnTable("ft0-metric.vqx"));
+    const int row = RowWhere([](const VQXDisplayNode& n) { return n.SectionCode != 0; });
+    ASSERT_GT(row, 0);
+    VQXDisplayNode& node = *Table()->RowNodes[std::size_t(row)];
+    const int col = ColumnOf(SectionCodeColumn);
+    const std::string before = Grid().CellText(row, col);
+    node.Width = 0.0;
+    boxes_.shown.clear();
+    Edit(row, col, "0");
+    EXPECT_EQ(Grid().CellText(row, col), before);
+    EXPECT_FALSE(Modified(row, col));
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text, "Node " + std::to_string(node.Number) +
+                                        " made rectangular, Bws (m): 0 is out of range.\nThe value must lie between "
+                                        "0.001 and 1000000.");
+    // With a width, the node becomes rectangular; another section code keeps it sectioned.
+    node.Width = 12.5;
+    boxes_.shown.clear();
+    Edit(row, col, "1");
+    EXPECT_EQ(Grid().CellText(row, col), "1");
+    node.Width = 0.0;
+    Edit(row, col, "7");
+    EXPECT_EQ(Grid().CellText(row, col), "7");
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
+// The ends of a range are taken, and the model written with them reads back: Save and a
+// reopen give the node the values typed.
+TEST_F(NodeTableViewTest, TheEndsOfARangeAreTakenAndReadBack)
+{
+    struct Case {
+        const char* fixture;
+        const char* station;  // the largest station the file holds, in km or mi
+        double width;         // the narrowest rectangular channel, m or ft
+    };
+    const Case cases[] = {{"ft0-metric.vqx", "1000000", 0.001}, {"ft0-imperial.vqx", "621371.1922", 0.004}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        ASSERT_TRUE(OpenOnTable(c.fixture));
+        const int row = RowWhere([](const VQXDisplayNode& n) { return n.SectionCode == 0; });
+        ASSERT_GT(row, 0);
+        const int number = Table()->RowNodes[std::size_t(row)]->Number;
+        boxes_.shown.clear();
+        Edit(row, ColumnOf(StationColumn), c.station);
+        Edit(row, ColumnOf(WidthColumn), NodeTableColumns::CellText(c.width, 3));
+        EXPECT_TRUE(boxes_.shown.empty());
+        Accept();
+        const std::filesystem::path saved = FreshTestFolder("node-table-ends") / c.fixture;
+        {
+            QuietStdout quiet;
+            ASSERT_TRUE(Doc()->DoSave(saved));
+            ASSERT_NE(app_->OpenDocumentFile(saved), nullptr);
+        }
+        ProcessEvents();
+        const VQXDisplayNode* reopened = nullptr;
+        for (VQXDisplayNode* n = Doc()->DisplayModel->FirstNode(); n; n = Doc()->DisplayModel->NextNode())
+            if (n->Number == number) reopened = n;
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_NEAR(reopened->Station, std::stod(c.station), 1e-3);
+        EXPECT_NEAR(reopened->Width, c.width, 1e-9);
+    }
+}
+
+// Set Values writes the value into the cells that can hold it; the others keep their texts and
+// give one message for the command.
+TEST_F(NodeTableViewTest, SetValuesSkipsTheCellsTheValueIsOutOfRangeFor)
+{
+    ASSERT_TRUE(OpenOnTable("ft0-metric.vqx"));
+    const int first = ColumnOf(BedRoughnessColumn);
+    const int last = ColumnOf(StageColumn);
+    const int rows = Grid().RowCount() - 1;
+    std::vector<std::string> widths;
+    for (int row = 1; row <= rows; ++row) widths.push_back(Grid().CellText(row, ColumnOf(WidthColumn)));
+    Grid().SetSelectedRange(1, first, rows, last);
+    boxes_.shown.clear();
+    {
+        ModalDialogInterceptor dialogs;
+        dialogs.scripts.push_back([](CDialog& d) {
+            d.GetDlgItem(IDC_SET_VALUES_VALUE)->SetWindowText("0");
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        });
+        Table()->OnSetValues();
+        ProcessEvents();
+    }
+    int refused = 0;
+    for (int row = 1; row <= rows; ++row) {
+        const bool rectangular = Table()->RowNodes[std::size_t(row)]->SectionCode == 0;
+        const int width = ColumnOf(WidthColumn);
+        if (!rectangular) continue;
+        ++refused;
+        EXPECT_EQ(Grid().CellText(row, width), widths[std::size_t(row - 1)]);
+        EXPECT_FALSE(Modified(row, width));
+        EXPECT_TRUE(Modified(row, ColumnOf(BedRoughnessColumn)));
+        EXPECT_EQ(Grid().CellText(row, ColumnOf(StageColumn)), "0.000");
+    }
+    ASSERT_GT(refused, 1);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_NE(boxes_.shown[0].text.find("Bws (m): 0 is out of range."), std::string::npos);
+    EXPECT_NE(boxes_.shown[0].text.find(refused == 2 ? "One more value was refused as well."
+                                                     : std::to_string(refused - 1) + " more values were refused"),
+              std::string::npos)
+        << boxes_.shown[0].text;
+    EXPECT_EQ(Doc()->NodeTableEdited, 1);
+}
+
+// A rectangular node's section code reads 0 (not the "-0" of a negated 0); a node with a
+// section shows its number of levels.
+TEST_F(NodeTableViewTest, TheSectionCodeOfARectangularNodeReadsZero)
+{
+    EXPECT_EQ(NodeTableColumns::CellText(-0.0, 0), "0");
+    EXPECT_EQ(NodeTableColumns::CellText(-0.0, 3), "0.000");
+    ASSERT_TRUE(OpenOnTable("ft0-metric.vqx"));
+    const int col = ColumnOf(SectionCodeColumn);
+    int rectangular = 0;
+    for (int row = 1; row < Grid().RowCount(); ++row) {
+        const VQXDisplayNode& node = *Table()->RowNodes[std::size_t(row)];
+        EXPECT_EQ(Grid().CellText(row, col), std::to_string(-node.SectionCode)) << node.Number;
+        rectangular += node.SectionCode == 0 ? 1 : 0;
+    }
+    EXPECT_GT(rectangular, 0);
+}
+
 // A refresh after a step rewrites the values but keeps a waiting edit, which Accept writes.
 TEST_F(NodeTableViewTest, RefreshKeepsWaitingEdits)
 {
@@ -454,13 +648,24 @@ TEST_F(NodeTableViewTest, CutOfABlock)
     ASSERT_TRUE(OpenOnTable("ft0-metric.vqx"));
     const int col = ColumnOf(StageColumn);
     const std::string first = Grid().CellText(1, 0);
+    const std::vector<std::string> widths = {"", Grid().CellText(1, ColumnOf(WidthColumn)),
+                                             Grid().CellText(2, ColumnOf(WidthColumn))};
     Grid().SetSelectedRange(1, 0, 2, col);
+    boxes_.shown.clear();
     Table()->OnEditCut();
     ProcessEvents();
     EXPECT_EQ(Grid().CellText(1, 0), first);
+    int refused = 0;
     for (int row = 1; row <= 2; ++row) {
         for (int c = 1; c <= col; ++c) {
             if (Grid().CellState(row, c) & CellStateReadOnly) continue;
+            // A rectangular channel keeps a width: 0 is refused.
+            if (c == ColumnOf(WidthColumn) && Table()->RowNodes[std::size_t(row)]->SectionCode == 0) {
+                EXPECT_EQ(Grid().CellText(row, c), widths[std::size_t(row)]);
+                EXPECT_FALSE(Modified(row, c));
+                ++refused;
+                continue;
+            }
             EXPECT_TRUE(Modified(row, c)) << row << ", " << c;
             EXPECT_EQ(
                 Grid().CellText(row, c),
@@ -468,6 +673,10 @@ TEST_F(NodeTableViewTest, CutOfABlock)
         }
     }
     EXPECT_EQ(Doc()->NodeTableEdited, 1);
+    // The refused widths give one message.
+    ASSERT_GT(refused, 0);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text.find("Bws (m): 0 is out of range."), std::string("Node 1, ").size());
 }
 
 // Copy of a two-column block and Paste below it: the writable cells take the copied texts
@@ -719,11 +928,15 @@ TEST_F(NodeTableViewTest, DeleteOfABlock)
         for (int c = 0; c <= last; ++c) before[std::size_t(row)].push_back(Grid().CellText(row, c));
     Grid().SetSelectedRange(1, 0, 2, last);
     Grid().SetFocusCell(1, 0);
+    boxes_.shown.clear();
     Key(Qt::Key_Delete);
     int cleared = 0;
     for (int row = 1; row <= 2; ++row) {
         for (int c = 0; c <= last; ++c) {
-            if (c == 0 || ReadOnly(row, c)) {
+            // A rectangular channel's width of 0 is refused (one message for the command).
+            const bool rectangularWidth =
+                c == ColumnOf(WidthColumn) && Table()->RowNodes[std::size_t(row)]->SectionCode == 0;
+            if (c == 0 || ReadOnly(row, c) || rectangularWidth) {
                 EXPECT_EQ(Grid().CellText(row, c), before[std::size_t(row)][std::size_t(c)]) << row << ", " << c;
                 EXPECT_FALSE(Modified(row, c));
                 continue;
@@ -737,6 +950,7 @@ TEST_F(NodeTableViewTest, DeleteOfABlock)
     }
     EXPECT_GT(cleared, 0);
     EXPECT_EQ(Doc()->NodeTableEdited, 1);
+    EXPECT_EQ(boxes_.shown.size(), 1u);
 }
 
 // An Apply in the cross-section editor while node-table edits wait: the table shows the values

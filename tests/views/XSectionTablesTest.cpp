@@ -294,4 +294,49 @@ TEST_F(XSectionApplyTest, ARefusedSectionLeavesTheNodeTheEngineAndTheRedCellsAsT
     EXPECT_EQ(node_->CrossSection.get(), before);
 }
 
+// The refusal of an edited cell names its row and heading and states the range in the model's
+// units; it judges the number the rewritten text keeps (three decimals).
+TEST(XSectionTables, AnEditTheModelFileCannotHoldIsNamedInTheModelsUnits)
+{
+    const ModelControl saved = g_ModelControl;
+    g_ModelControl.LengthFactor = 0.3048;
+    g_ModelControl.DistanceFactor = 5280;
+    VQXCrossSection section = Valley();
+    Tables t;
+    const XSectionUnits units = XSectionUnitsFor(0);
+    FillPointsGrid(t.points, &section, units);
+    FillRoughnessGrid(t.roughness, &section, units);
+    FillSinuosityGrid(t.sinuosity, &section, units);
+    FillBankGrid(t.banks, &section, units);
+    struct Case {
+        XSectionGrid kind;
+        CGridCtrl Tables::*grid;
+        int row;
+        int col;
+        const char* typed;
+        const char* refusal;  // "" when taken
+    };
+    const Case cases[] = {
+        {XSectionGrid::Points, &Tables::points, 1, 2, "4000000000",
+         "Entry 1, Elevation (ft): 4000000000 is out of range.\nThe value must lie between -3280839895 and "
+         "3280839895."},
+        {XSectionGrid::Points, &Tables::points, 3, 1, "3280839895", ""},
+        {XSectionGrid::Sinuosity, &Tables::sinuosity, 1, 2, "100.0004", ""},
+        {XSectionGrid::Sinuosity, &Tables::sinuosity, 1, 2, "100.0006",
+         "Sinuosity Table row 1, Sinuosity: 100.001 is out of range.\nThe value must lie between 0 and 100."},
+        {XSectionGrid::Roughness, &Tables::roughness, 1, 4, "-100.5",
+         "Roughness Table row 1, Manning's ROB: -100.5 is out of range.\nThe value must lie between -100 and 100."},
+        {XSectionGrid::Banks, &Tables::banks, 1, 1, "-5e9",
+         "Right Bank (ft): -5000000000 is out of range.\nThe value must lie between -3280839895 and 3280839895."},
+        {XSectionGrid::Banks, &Tables::banks, 1, 1, "1e999", ""},  // no number: refused by the rewrite
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CGridCtrl& grid = t.*c.grid;
+        grid.SetCellText(c.row, c.col, c.typed);
+        EXPECT_EQ(EditedCellRefusal(c.kind, grid, c.row, c.col), c.refusal);
+    }
+    g_ModelControl = saved;
+}
+
 }  // namespace

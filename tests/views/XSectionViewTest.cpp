@@ -170,6 +170,63 @@ TEST_F(XSectionViewTest, TheGridThatSentTheEditIsTheOneTreatedWhereverTheFocusIs
     EXPECT_EQ(v.PropertiesGrid.CellText(1, 1), level);
 }
 
+// A number the model file cannot hold is refused at the end of its edit: the cell keeps its
+// text, nothing waits to be applied, and one message names the row, the column and the range.
+TEST_F(XSectionViewTest, OutOfRangeEditsAreRefusedWithTheirMessages)
+{
+    CXSectionView& v = *Editor();
+    struct Case {
+        CGridCtrl CXSectionView::*grid;
+        int row;
+        int col;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&CXSectionView::PointsGrid, 2, 1, "2000000000",
+         "Entry 2, Station (m): 2000000000 is out of range.\nThe value must lie between -1000000000 and 1000000000."},
+        {&CXSectionView::PointsGrid, 3, 2, "-1e12",
+         "Entry 3, Elevation (m): -1000000000000 is out of range.\nThe value must lie between -1000000000 and 1000000000."},
+        {&CXSectionView::RoughnessGrid, 1, 3, "150",
+         "Roughness Table row 1, Manning's Channel: 150 is out of range.\nThe value must lie between -100 and 100."},
+        {&CXSectionView::RoughnessGrid, 1, 1, "5e9",
+         "Roughness Table row 1, Elevation (m): 5000000000 is out of range.\nThe value must lie between -1000000000 "
+         "and 1000000000."},
+        {&CXSectionView::SinuosityGrid, 1, 2, "-1",
+         "Sinuosity Table row 1, Sinuosity: -1 is out of range.\nThe value must lie between 0 and 100."},
+        {&CXSectionView::BankGrid, 1, 0, "3000000000",
+         "Left Bank (m): 3000000000 is out of range.\nThe value must lie between -1000000000 and 1000000000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CGridCtrl& grid = v.*c.grid;
+        const std::string before = grid.CellText(c.row, c.col);
+        const COLORREF colour = grid.CellAt(c.row, c.col)->GetTextColor();
+        boxes_.shown.clear();
+        Edit(grid, c.row, c.col, c.typed);
+        EXPECT_EQ(grid.CellText(c.row, c.col), before);
+        EXPECT_EQ(grid.CellAt(c.row, c.col)->GetTextColor(), colour);
+        EXPECT_EQ(v.Modified, 0);
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_EQ(boxes_.shown[0].text, c.message);
+    }
+    EXPECT_FALSE(ApplyEnabled());
+
+    // Typed into the cell's editor and ended with Enter, as the user does: the old text comes
+    // back and the message follows the end of the edit.
+    boxes_.shown.clear();
+    const std::string n = v.RoughnessGrid.CellText(1, 2);
+    v.RoughnessGrid.SetFocus();
+    v.RoughnessGrid.SetFocusCell(1, 2);
+    ProcessEvents();
+    Type("250\r");
+    EXPECT_EQ(v.RoughnessGrid.CellText(1, 2), n);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text,
+              "Roughness Table row 1, Manning's LOB: 250 is out of range.\nThe value must lie between -100 and 100.");
+    EXPECT_EQ(v.Modified, 0);
+}
+
 TEST_F(XSectionViewTest, AnEditEndedByTheFocusMovingToAnotherGridOrApplyLandsInItsOwnCell)
 {
     CXSectionView& v = *Editor();
