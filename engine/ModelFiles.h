@@ -21,6 +21,7 @@
 #include <filesystem>
 
 #include "engine/FileText.h"
+#include "engine/ModelRanges.h"
 
 struct NodeRecord;
 struct BoundaryElementRecord;
@@ -68,9 +69,9 @@ enum ModelReaderCode {
     // to 1e9 m3/s, velocity -1e3 to 1e3 m/s, time -1e13 to 1e13 s, Manning n or roughness
     // height -100 to 100, temperature -273.15 to 1000 degC, sinuosity 0 to 100, fraction
     // (porosities, albedos, the border-ice and anchor-ice fractions) 0 to 1, frazil and ice
-    // concentration -0.001 to 1.001 (the round-off of a run's state), the ice areas of a node 0
-    // to 1e18 m2, solar radiation 0 to 1e4 W/m2, the coefficients of a thermal
-    // node -1e9 to 1e9.
+    // concentration -0.001 to 1.001 (the round-off of a run's state), the frazil concentration of
+    // a node -1 to 0.999, the ice areas of a node 0 to 1e18 m2, solar radiation 0 to 1e4 W/m2,
+    // the coefficients of a thermal node -1e9 to 1e9.
     ReadValueOutOfRange = 37,
     ReadStateOutOfRange = 38,        // a node whose values give a state out of those ranges (or not finite)
     ReadZeroLengthElement = 39,      // an element (no junction branch) whose two nodes have the same chainage
@@ -109,6 +110,14 @@ int ReadBoundaryHydrograph(FILE* stream, BoundaryElementRecord* element);
 int ReadJunctionRow(FILE* stream, int index);
 int ReadBridgingEvent(FILE* stream, int index);
 int ReadJamTable(FILE* stream);
+
+// Derives the initial state of a node from the values of its row as the reader does after
+// reading it (the cross section, when its section code asks for one, attached and built): the
+// invert of a section, the smallest flow area, the areas, widths, thicknesses and ice layers,
+// the unknowns. Returns the name of the first derived value out of the range of its quantity
+// (*value and *quantity then tell it), or null when all are in range. The writer runs it on a
+// copy of each node as the reader will read it.
+const char* DeriveInitialNodeState(NodeRecord* node, double* value, Quantity* quantity);
 
 // Writes the engine data as a model file and closes the stream (standard streams are flushed,
 // never closed).

@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "engine/Hydraulics.h"
 #include "engine/IceFront.h"
 #include "engine/Junctions.h"
+#include "engine/ModelColumns.h"
 #include "engine/ModelHeader.h"
 #include "engine/ModelRanges.h"
 #include "engine/ModelSetup.h"
@@ -820,60 +822,17 @@ int ReadNodeRow(FILE* stream, int index)
     g_NodeIndex[index] = node;
     node->Index = index;
 
-    node->Number = s.Integer();
-    if (!s.code) s.Where("row of node %d", node->Number);
-    node->RiverStation = s.Real();
-    node->SectionCode = s.Integer();
-    node->Reach = s.Integer();
-    node->Easting = s.Real(AsLength);
-    node->Northing = s.Real(AsLength);
-    node->Chainage = s.Real(AsStation);
-    node->Invert = s.Real(AsLength);
-    node->ManningN = s.Real(AsRoughness);
-    node->RectWidth = node->TopWidth = s.Real(AsLength);
-    node->HydroCode = s.Integer();
-    node->Stage = s.Real(AsLength);
-    node->Discharge = s.Real(AsDischarge);
+    // The columns by the table the writer writes them by; a thermal model carries the water
+    // temperature in its own column.
     node->WaterTemp = mc.WaterTemperature;
-    switch (mc.FileType) {
-    case FileTypeStaticIce:
-        node->IceConcentration = s.Real(AsConcentration);
-        node->IceThickness = s.Real(AsLength);
-        node->IceRoughness = s.Real(AsRoughness);
-        node->IceRoughnessMode = s.Integer();
-        node->JamFlag = s.Integer();
-        break;
-    case FileTypeDynamicIce:
-        node->IceVelocity = s.Real(AsVelocity);
-        node->IceConcentration = s.Real(AsConcentration);
-        node->SolidIceArea = s.Real(AsIceArea);
-        node->IceRoughness = s.Real(AsRoughness);
-        node->IceRoughnessMode = s.Integer();
-        break;
-    case FileTypeThermalIce:
-        node->IceVelocity = s.Real(AsVelocity);
-        node->WaterTemp = s.Real(AsTemperature);
-        node->FrazilConcentration = s.Real(AsConcentration);
-        node->AnchorIceArea = s.Real(AsIceArea);
-        node->IceConcentration = s.Real(AsConcentration);
-        node->SlushArea = s.Real(AsIceArea);
-        node->UnderSlushArea = s.Real(AsIceArea);
-        node->SolidIceArea = s.Real(AsIceArea);
-        node->BorderWidthLeft = s.Real(AsLength);
-        node->BorderWidthRight = s.Real(AsLength);
-        node->BorderIceArea = s.Real(AsIceArea);
-        node->IceRoughness = s.Real(AsRoughness);
-        node->IceRoughnessMode = s.Integer();
-        node->ZoneNumber = s.Integer();
-        node->Hwa = s.Real(AsCoefficient);
-        node->Jwa = s.Real(AsCoefficient);
-        node->Kwa = s.Real(AsCoefficient);
-        node->FroudeMax = s.Real(AsCoefficient);
-        node->Hia = s.Real(AsCoefficient);
-        break;
-    default:
-        break;
-    }
+    const NodeRowColumns columns = NodeColumnsOf(mc.FileType);
+    for (const std::span<const NodeColumn> part : {columns.common, columns.ofFileType})
+        for (const NodeColumn& column : part) {
+            if (column.form == IntegerColumn) node->*column.integer = s.Integer();
+            else node->*column.real = s.Real(column.quantity);
+            if (column.integer == &NodeRecord::Number && !s.code) s.Where("row of node %d", node->Number);
+        }
+    node->TopWidth = node->RectWidth;
     if (s.code) return s.code;
     if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > 3)
         return Refuse(s, IceRoughnessModeMessage, node->IceRoughnessMode, node->Number);
@@ -883,19 +842,42 @@ int ReadNodeRow(FILE* stream, int index)
     if (code == 1 || code == -1)
         return Refuse(s, TooFewLevelsMessage, code, node->Number);
 
-    // Cross section and the smallest admissible flow area.
-    CrossSectionTable* table = nullptr;
+    // Cross section, then the state the row gives.
     if (code != 0) {
         if (const int failure = ReadCrossSection(stream, node)) return failure;
-        table = node->CrossSection;
-        node->Invert = table->LowestElevation;
-        node->MinFlowArea = InterpolateTable(table->Column(StageLevel), table->Column(TotalArea),
-                                             node->Invert + mc.MinWaterDepth, code);
     } else {
         // Every area, depth and velocity of a rectangular node divides by its width.
         if (!(node->RectWidth >= NarrowestWidth && node->RectWidth <= WidestWidth))
             return Refuse(s, RectWidthMessage, node->Number, node->RectWidth, NarrowestWidth, WidestWidth);
         node->CrossSection = nullptr;
+    }
+    Quantity quantity = AsNumber;
+    double value = 0;
+    if (const char* name = DeriveInitialNodeState(node, &value, &quantity)) {
+        const QuantityRange& range = RangeOf(quantity);
+        return Refuse(s, StateOutOfRangeMessage, name, node->Number, value, range.name, range.low, range.high,
+                      range.unit);
+    }
+
+    // Chain.
+    node->Previous = index > 0 ? &g_NodeBlock[index - 1] : nullptr;
+    if (node->Previous) node->Previous->Next = node;
+    node->Next = nullptr;
+    if (index == 0) g_Nodes = node;
+    return ReadOk;
+}
+
+const char* DeriveInitialNodeState(NodeRecord* node, double* value, Quantity* quantity)
+{
+    const ModelControl& mc = g_ModelControl;
+    const int code = node->SectionCode;
+    // The smallest admissible flow area; a section's invert is its lowest point.
+    CrossSectionTable* table = code != 0 ? node->CrossSection : nullptr;
+    if (table) {
+        node->Invert = table->LowestElevation;
+        node->MinFlowArea = InterpolateTable(table->Column(StageLevel), table->Column(TotalArea),
+                                             node->Invert + mc.MinWaterDepth, code);
+    } else {
         node->MinFlowArea = node->RectWidth * mc.MinWaterDepth;
     }
     const auto byArea = [&](int column, double area) {
@@ -985,17 +967,13 @@ int ReadNodeRow(FILE* stream, int index)
     };
     for (const auto& d : derived) {
         const QuantityRange& range = RangeOf(d.quantity);
-        if (!(d.value >= range.low && d.value <= range.high))
-            return Refuse(s, StateOutOfRangeMessage, d.name, node->Number, d.value, range.name, range.low, range.high,
-                          range.unit);
+        if (!(d.value >= range.low && d.value <= range.high)) {
+            *value = d.value;
+            *quantity = d.quantity;
+            return d.name;
+        }
     }
-
-    // Chain.
-    node->Previous = index > 0 ? &g_NodeBlock[index - 1] : nullptr;
-    if (node->Previous) node->Previous->Next = node;
-    node->Next = nullptr;
-    if (index == 0) g_Nodes = node;
-    return ReadOk;
+    return nullptr;
 }
 
 int ReadCrossSection(FILE* stream, NodeRecord* node)

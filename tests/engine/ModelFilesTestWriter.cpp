@@ -277,28 +277,33 @@ TEST_F(Writer, NumbersHaveThePrintfForms)
             std::snprintf(eight, sizeof eight, "%.8g", v);
             v = std::strtod(eight, nullptr);
         }
+        // Each field takes the value, or one of its digits within the range the reader takes.
+        const double magnitude = std::fabs(v);
+        const double step = magnitude > 0 ? magnitude : 1.0;
+        // A fraction from 0.1 to 1 (a tiny one makes the anchor ice of a node thicker than a river).
+        const double fraction = magnitude > 0 ? magnitude / std::pow(10.0, std::ceil(std::log10(magnitude))) : 0.0;
         node->RiverStation = v;
-        node->Easting = v > 1e300 || v < -1e300 ? 1.0 : v;   // keeps the fixed form within bounds
-        g_ModelControl.DeltaT = v;
+        node->Easting = magnitude > 1e9 ? v * 1e-300 : v;
+        g_ModelControl.DeltaT = step;
         g_ModelControl.BedMaterialDiameter = v;
-        g_ModelControl.AnchorIceBedFraction = v;
+        g_ModelControl.AnchorIceBedFraction = fraction;
         int code = -2;
         std::string text;
         {
             QuietStdout quiet;
             text = WriteText(&code);
         }
-        ASSERT_EQ(code, 0);
+        ASSERT_EQ(code, 0) << LastWriteFailure();
         char expected[512];
         std::snprintf(expected, sizeof expected, "\n\t1\t%.12g\t0\t1\t%.4f\t", v, node->Easting);
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
-        std::snprintf(expected, sizeof expected, " Delta t (s) = %.8g\n", v);
-        if (std::strtod(expected + std::strlen(" Delta t (s) = "), nullptr) != v)
-            std::snprintf(expected, sizeof expected, " Delta t (s) = %.12g\n", v);
+        std::snprintf(expected, sizeof expected, " Delta t (s) = %.8g\n", step);
+        if (std::strtod(expected + std::strlen(" Delta t (s) = "), nullptr) != step)
+            std::snprintf(expected, sizeof expected, " Delta t (s) = %.12g\n", step);
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
         std::snprintf(expected, sizeof expected, " Bed Material Average Diameter (m) = %g\n", v);
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
-        std::snprintf(expected, sizeof expected, " Fraction of Bed Width Covered by Anchor Ice = %8g\n", v);
+        std::snprintf(expected, sizeof expected, " Fraction of Bed Width Covered by Anchor Ice = %8g\n", fraction);
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
 }
