@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/DynamicIce.h"
 #include "engine/EngineData.h"
 #include "engine/FileText.h"
 #include "engine/FiniteElements.h"
@@ -940,6 +941,11 @@ const char* DeriveInitialNodeState(NodeRecord* node, double* value, Quantity* qu
     // ice specific gravity of 0 divides by 0, a large temperature squares to infinity, a large
     // ice concentration makes a static ice cover thick), and the writer would write values that
     // no reader takes back.
+    // The concentration that the initialisation gives a dynamic ice cover of the node's area.
+    double coverThickness = 0;
+    const double coverConcentration = mc.FileType == FileTypeDynamicIce
+                                          ? DynamicIceConcentration(node, node->DynamicIceArea, &coverThickness)
+                                          : node->IceConcentration;
     const struct {
         const char* name;
         double value;
@@ -964,6 +970,7 @@ const char* DeriveInitialNodeState(NodeRecord* node, double* value, Quantity* qu
         {"ice top elevation", node->IceTopElevation, AsLength},
         {"ice bottom elevation", node->IceBottomElevation, AsLength},
         {"thermal energy", node->ThermalEnergy, AsNumber},
+        {"ice concentration", coverConcentration, AsConcentration},
     };
     for (const auto& d : derived) {
         const QuantityRange& range = RangeOf(d.quantity);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "engine/EngineData.h"
 #include "engine/FileText.h"
 #include "engine/FiniteElements.h"
+#include "engine/Hydraulics.h"
 #include "engine/ModelColumns.h"
 #include "engine/ModelHeader.h"
 #include "engine/ModelRanges.h"
@@ -117,8 +119,9 @@ constexpr WriterMessage WriterMessages[] = {
     // The bank: "Left" or "Right".
     {BankMatchesNoPointMessage, WriteRefused,
      " %s bank station of node %d matches no point of its cross section: model file not written\n"},
-    // The node ("node two", "node C"), the record ("element", "boundary element", "junction").
-    {MissingNodeMessage, WriteRefused, " The %s of %s %d is missing: model file not written\n"},
+    // The node ("node two", "node C"), the record ("element", "boundary element", "junction"), the
+    // node number written (-1 for none; a negative one names no node of an element).
+    {MissingNodeMessage, WriteRefused, " The %s of %s %d is missing (node number %d): model file not written\n"},
     // The element ("AB"), the junction.
     {MissingElementMessage, WriteRefused, " The element %s of junction %d is missing: model file not written\n"},
     {ZeroLengthElementMessage, WriteRefused,
@@ -242,24 +245,66 @@ void PutHeaderRow(ModelText& t, const char* key, int v, HeaderRowStyle)
     t.KeyInt(key, v);
 }
 
+// The header's settings as the reader gets them back (some are written with six digits): what
+// the nodes' state is derived under.
+using SettingsAsRead = std::vector<std::pair<double*, double>>;
+
+// While it lives, the control block holds the settings as the reader will read them, with what
+// the reader makes of them (the density of ice, the surface ice concentrations kept in order).
+class ControlAsRead
+{
+public:
+    explicit ControlAsRead(const SettingsAsRead& settings)
+    {
+        ModelControl& mc = g_ModelControl;
+        for (const auto& [field, value] : settings) Set(*field, value);
+        if (mc.FileType > FileTypeOpenWater) Set(mc.IceDensity, mc.IceSpecificGravity * mc.WaterDensity);
+        if (mc.FileType == FileTypeThermalIce) {
+            if (mc.MinSurfaceIceConcentration < 0) Set(mc.MinSurfaceIceConcentration, 0.0);
+            if (mc.MaxSurfaceIceConcentration > 1) Set(mc.MaxSurfaceIceConcentration, 1.0);
+            if (mc.MinSurfaceIceConcentration > mc.MaxSurfaceIceConcentration) {
+                Set(mc.MaxSurfaceIceConcentration, 1.0);
+                Set(mc.MinSurfaceIceConcentration, 0.01);
+            }
+        }
+    }
+    ~ControlAsRead()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) *it->first = it->second;
+    }
+    ControlAsRead(const ControlAsRead&) = delete;
+    ControlAsRead& operator=(const ControlAsRead&) = delete;
+
+private:
+    SettingsAsRead saved_;
+    void Set(double& field, double value)
+    {
+        saved_.emplace_back(&field, field);
+        field = value;
+    }
+};
+
 // Checks a header value just written as the reader checks it: its quantity's range, and the
-// rule of its row.
-void CheckHeaderRow(ModelText& t, const char* key, Quantity quantity, HeaderRowRule rule, const char* system)
+// rule of its row; keeps the value the reader gets.
+void CheckHeaderRow(ModelText& t, double* setting, const char* key, Quantity quantity, HeaderRowRule rule,
+                    const char* system, SettingsAsRead* settings)
 {
     const char* field = key;
     while (*field == ' ') ++field;
     const double v = CheckLast(t, quantity, field);
+    settings->emplace_back(setting, v);
     if (rule == SoundTolerance && t.code == WriteOk && !IsSoundTolerance(v)) {
         const std::string token(LastNumber(t.text).token);
         Refuse(t, ToleranceMessage, system, token.c_str(), MinimumTolerance);
     }
 }
 
-#define VASQUIL_CHECK_HEADER_Real(key, quantity, rule, system) CheckHeaderRow(t, key, quantity, rule, system);
-#define VASQUIL_CHECK_HEADER_Int(key, quantity, rule, system)
+#define VASQUIL_CHECK_HEADER_Real(field, key, quantity, rule, system)                                                  \
+    CheckHeaderRow(t, &(field), key, quantity, rule, system, settings);
+#define VASQUIL_CHECK_HEADER_Int(field, key, quantity, rule, system)
 #define VASQUIL_WRITE_HEADER_ROW(text, kind, owner, name, key, quantity, unit, value, style, rule)                     \
     PutHeaderRow(text, key, VASQUIL_HEADER_OWNER_##owner.name, style);                                                 \
-    VASQUIL_CHECK_HEADER_##kind(key, quantity, rule, VASQUIL_HEADER_SYSTEM_##owner)
+    VASQUIL_CHECK_HEADER_##kind(VASQUIL_HEADER_OWNER_##owner.name, key, quantity, rule, VASQUIL_HEADER_SYSTEM_##owner)
 
 // The number of records in a chain.
 template <class Record> int ChainLength(const Record* head)
@@ -288,9 +333,9 @@ void CheckCounts(ModelText& t)
     }
 }
 
-void FormatHeader(ModelText& t)
+void FormatHeader(ModelText& t, SettingsAsRead* settings)
 {
-    const ModelControl& mc = g_ModelControl;
+    ModelControl& mc = g_ModelControl;
     t.Where("header");
     if (mc.FileType < FileTypeOpenWater || mc.FileType > FileTypeThermalIce) Refuse(t, FileTypeMessage, mc.FileType);
     t.KeyInt(" File Type", mc.FileType);
@@ -355,30 +400,44 @@ struct NodePlace {
 };
 using NodePlaces = std::unordered_map<int, NodePlace>;
 
-void FormatCrossSection(ModelText& t, const NodeRecord* node)
+// Writes the cross section of a node and checks it as the reader will read it. Returns the
+// section the reader will build when it is not the node's own table (a value written differs
+// from the table's: the table was not rebuilt after an edit), else null.
+std::unique_ptr<CrossSectionTable> FormatCrossSection(ModelText& t, const NodeRecord* node)
 {
     const CrossSectionTable* cs = node->CrossSection;
     t.Where("cross section of node %d", node->Number);
     if (!cs) {
         Refuse(t, MissingSectionMessage, node->Number);
-        return;
+        return nullptr;
     }
+    // The section as read back, and whether it differs from the table.
+    CrossSectionTable read;
+    bool differs = false;
+    const auto keep = [&differs](double& into, double value, double held) {
+        into = value;
+        differs = differs || value != held;
+    };
     const int points = std::min(cs->PointCount, static_cast<int>(cs->Points.size()));
     if (points < 2 || points > MaxSectionPoints) Refuse(t, PointCountMessage, node->Number, points, MaxSectionPoints);
     t.TabInt(points);
-    const double left = PutReal(t, cs->LeftBankStation, AsLength, "left bank station");
-    const double right = PutReal(t, cs->RightBankStation, AsLength, "right bank station");
+    read.PointCount = points;
+    keep(read.LeftBankStation, PutReal(t, cs->LeftBankStation, AsLength, "left bank station"), cs->LeftBankStation);
+    keep(read.RightBankStation, PutReal(t, cs->RightBankStation, AsLength, "right bank station"), cs->RightBankStation);
     t.Put(" \n");
+    read.Points.resize(static_cast<size_t>(std::max(points, 0)));
     // The stations as the reader gets them: going back, or a bank that matches none, is refused.
     bool leftMatches = false, rightMatches = false;
-    double before = 0;
     for (int i = 0; i < points; ++i) {
-        const double station = PutReal(t, cs->Points[i].Station, AsLength, "station", "point", i + 1);
-        if (i > 0 && station < before) Refuse(t, StationsGoBackMessage, LastNumber(t.text).value, i + 1, node->Number);
-        PutReal(t, cs->Points[i].Elevation, AsLength, "elevation", "point", i + 1);
-        leftMatches = leftMatches || station == left;
-        rightMatches = rightMatches || station == right;
-        before = station;
+        SectionPoint& point = read.Points[static_cast<size_t>(i)];
+        keep(point.Station, PutReal(t, cs->Points[i].Station, AsLength, "station", "point", i + 1),
+             cs->Points[i].Station);
+        if (i > 0 && point.Station < read.Points[static_cast<size_t>(i - 1)].Station)
+            Refuse(t, StationsGoBackMessage, LastNumber(t.text).value, i + 1, node->Number);
+        keep(point.Elevation, PutReal(t, cs->Points[i].Elevation, AsLength, "elevation", "point", i + 1),
+             cs->Points[i].Elevation);
+        leftMatches = leftMatches || point.Station == read.LeftBankStation;
+        rightMatches = rightMatches || point.Station == read.RightBankStation;
         if ((i + 1) % 6 == 0 && i + 1 < points) t.Put(" \n");
     }
     if (!leftMatches) Refuse(t, BankMatchesNoPointMessage, "Left", node->Number);
@@ -387,24 +446,50 @@ void FormatCrossSection(ModelText& t, const NodeRecord* node)
     const int roughness = cs->RoughnessRowCount;
     if (roughness < 1 || roughness > MaxRoughnessRows)
         Refuse(t, RoughnessRowCountMessage, node->Number, roughness, MaxRoughnessRows);
-    const int roughnessRows = std::clamp(roughness, 0, MaxRoughnessRows);
-    t.TabInt(roughnessRows);
-    for (int r = 0; r < roughnessRows; ++r) {
-        PutReal(t, cs->RoughnessRows[0][r], AsLength, "elevation", "roughness row", r + 1);
+    read.RoughnessRowCount = std::clamp(roughness, 0, MaxRoughnessRows);
+    t.TabInt(read.RoughnessRowCount);
+    for (int r = 0; r < read.RoughnessRowCount; ++r) {
+        keep(read.RoughnessRows[0][r],
+             PutReal(t, cs->RoughnessRows[0][r], AsLength, "elevation", "roughness row", r + 1),
+             cs->RoughnessRows[0][r]);
         for (int k = 1; k < 4; ++k)
-            PutReal(t, cs->RoughnessRows[k][r], AsRoughness, "Manning n", "roughness row", r + 1);
+            keep(read.RoughnessRows[k][r],
+                 PutReal(t, cs->RoughnessRows[k][r], AsRoughness, "Manning n", "roughness row", r + 1),
+                 cs->RoughnessRows[k][r]);
     }
     t.Put(" \n");
     const int sinuosity = cs->SinuosityRowCount;
     if (sinuosity < 1 || sinuosity > MaxSinuosityRows)
         Refuse(t, SinuosityRowCountMessage, node->Number, sinuosity, MaxSinuosityRows);
-    const int sinuosityRows = std::clamp(sinuosity, 0, MaxSinuosityRows);
-    t.TabInt(sinuosityRows);
-    for (int r = 0; r < sinuosityRows; ++r) {
-        PutReal(t, cs->SinuosityRows[0][r], AsLength, "elevation", "sinuosity row", r + 1);
-        PutReal(t, cs->SinuosityRows[1][r], AsSinuosity, "sinuosity", "sinuosity row", r + 1);
+    read.SinuosityRowCount = std::clamp(sinuosity, 0, MaxSinuosityRows);
+    t.TabInt(read.SinuosityRowCount);
+    for (int r = 0; r < read.SinuosityRowCount; ++r) {
+        keep(read.SinuosityRows[0][r],
+             PutReal(t, cs->SinuosityRows[0][r], AsLength, "elevation", "sinuosity row", r + 1),
+             cs->SinuosityRows[0][r]);
+        keep(read.SinuosityRows[1][r],
+             PutReal(t, cs->SinuosityRows[1][r], AsSinuosity, "sinuosity", "sinuosity row", r + 1),
+             cs->SinuosityRows[1][r]);
     }
     t.Put(" \n\n");
+    if (!differs || t.code != WriteOk) return nullptr;
+    // Built as the reader builds it; without the memory for it the node's own table stands in.
+    try {
+        auto built = std::make_unique<CrossSectionTable>();
+        built->PointCount = read.PointCount;
+        built->LeftBankStation = read.LeftBankStation;
+        built->RightBankStation = read.RightBankStation;
+        built->Points.resize(read.Points.size());
+        std::copy(read.Points.begin(), read.Points.end(), built->Points.begin());
+        built->RoughnessRowCount = read.RoughnessRowCount;
+        built->SinuosityRowCount = read.SinuosityRowCount;
+        std::memcpy(built->RoughnessRows, read.RoughnessRows, sizeof read.RoughnessRows);
+        std::memcpy(built->SinuosityRows, read.SinuosityRows, sizeof read.SinuosityRows);
+        BuildCrossSectionTable(built.get(), node->SectionCode);
+        return built;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
 }
 
 void FormatNodeRow(ModelText& t, const NodeRecord* node, NodePlaces* places)
@@ -442,21 +527,25 @@ void FormatNodeRow(ModelText& t, const NodeRecord* node, NodePlaces* places)
     if (code == 1 || code == -1) Refuse(t, TooFewLevelsMessage, code, node->Number);
     if (code == 0 && !(width >= NarrowestWidth && width <= WidestWidth))
         Refuse(t, RectWidthMessage, node->Number, width, NarrowestWidth, WidestWidth);
+    t.Put(" \n");
+    std::unique_ptr<CrossSectionTable> rebuilt;
+    if (code >= 2 || code <= -2) {
+        rebuilt = FormatCrossSection(t, node);
+        t.Put(" \n");
+    }
     // Values in range may still give a state out of range together (a large ice area over a
     // narrow width makes a thick cover): the state is derived as the reader derives it.
     if (t.code == WriteOk && (code == 0 || node->CrossSection)) {
-        read.CrossSection = code != 0 ? node->CrossSection : nullptr;
+        read.CrossSection = code == 0 ? nullptr : rebuilt ? rebuilt.get() : node->CrossSection;
         Quantity quantity = AsNumber;
         double value = 0;
-        if (const char* name = DeriveInitialNodeState(&read, &value, &quantity)) {
+        const char* name = DeriveInitialNodeState(&read, &value, &quantity);
+        read.CrossSection = nullptr;
+        if (name) {
+            t.Where("row of node %d", node->Number);
             const QuantityRange& range = RangeOf(quantity);
             Refuse(t, StateOutOfRangeMessage, name, node->Number, value, range.name, range.low, range.high, range.unit);
         }
-    }
-    t.Put(" \n");
-    if (code >= 2 || code <= -2) {
-        FormatCrossSection(t, node);
-        t.Put(" \n");
     }
 }
 
@@ -560,6 +649,14 @@ int NumberOf(const NodeRecord* node)
     return node ? node->Number : -1;
 }
 
+// Whether the reader finds a node that a record refers to by the number written: a node of the
+// model (the first of its number), and for an element or a boundary element a number of 0 or
+// more (a negative one means no node there).
+bool ReaderFindsNode(const NodeRecord* node, const NodePlaces& places, bool negativeIsNone)
+{
+    return node && !(negativeIsNone && node->Number < 0) && places.count(node->Number) > 0;
+}
+
 // Elements that join two nodes at one chainage (no junction branch), judged by the places the
 // reader gets and the branches the junction rows make.
 void CheckElementLengths(ModelText& t, const NodePlaces& places)
@@ -596,7 +693,8 @@ void FormatJunction(ModelText& t, const JunctionRecord* j, const NodePlaces& pla
     static const char* const NodeNames[4] = {"node A", "node B", "node C", "node D"};
     static const char* const ElementNames[3] = {"AB", "AC", "AD"};
     for (int k = 0; k < 4; ++k) {
-        if (!j->ReadNodes[k]) Refuse(t, MissingNodeMessage, NodeNames[k], "junction", j->Number);
+        if (!ReaderFindsNode(j->ReadNodes[k], places, false))
+            Refuse(t, MissingNodeMessage, NodeNames[k], "junction", j->Number, NumberOf(j->ReadNodes[k]));
         t.TabInt(NumberOf(j->ReadNodes[k]));
     }
     for (int k = 0; k < 3; ++k) {
@@ -629,7 +727,8 @@ void FormatModel(ModelText& t)
 {
     const ModelControl& mc = g_ModelControl;
     const bool metric = IsMetric();
-    FormatHeader(t);
+    SettingsAsRead settings;
+    FormatHeader(t, &settings);
 
     t.Put("\n \tNode Information \n");
     t.Put(metric ? "\n \tNode #\tHECRAS RS\tsection code\treach #\teasting (m)\tnorthing (m)\tx (km)\t invert (m)\tnRect"
@@ -654,7 +753,10 @@ void FormatModel(ModelText& t)
     t.Put("\n\n");
     NodePlaces places;
     places.reserve(static_cast<size_t>(std::max(mc.NodeCount, 0)));
-    for (const NodeRecord* n = g_Nodes; n; n = n->Next) FormatNodeRow(t, n, &places);
+    {
+        const ControlAsRead asRead(settings);
+        for (const NodeRecord* n = g_Nodes; n; n = n->Next) FormatNodeRow(t, n, &places);
+    }
     std::printf(" Done the nodes\n");
 
     t.Put("\n \tElement Information \n");
@@ -663,7 +765,9 @@ void FormatModel(ModelText& t)
         t.Where("element %d", e->Number);
         t.TabInt(e->Number);
         for (int k = 0; k < 2; ++k) {
-            if (!e->Nodes[k]) Refuse(t, MissingNodeMessage, k == 0 ? "node one" : "node two", "element", e->Number);
+            if (!ReaderFindsNode(e->Nodes[k], places, true))
+                Refuse(t, MissingNodeMessage, k == 0 ? "node one" : "node two", "element", e->Number,
+                       NumberOf(e->Nodes[k]));
             t.TabInt(NumberOf(e->Nodes[k]));
         }
         for (double c : e->Codes) t.TabReal(c);
@@ -675,7 +779,8 @@ void FormatModel(ModelText& t)
     t.Put("\n \tBoundary Element #\tNode #\tBoundary condition codes\n\n");
     for (const BoundaryElementRecord* b = g_BoundaryElements; b; b = b->Next) {
         t.Where("boundary element %d", b->Number);
-        if (!b->Node()) Refuse(t, MissingNodeMessage, "node", "boundary element", b->Number);
+        if (!ReaderFindsNode(b->Node(), places, true))
+            Refuse(t, MissingNodeMessage, "node", "boundary element", b->Number, NumberOf(b->Node()));
         t.TabInt(b->Number);
         t.TabInt(NumberOf(b->Node()));
         t.TabReal(b->Position);
@@ -791,7 +896,10 @@ int SaveModelFile(const std::filesystem::path& path)
 
 int WriteModelHeader(FILE* stream)
 {
-    return FormatAndEmit(stream, false, [](ModelText& t) { FormatHeader(t); });
+    return FormatAndEmit(stream, false, [](ModelText& t) {
+        SettingsAsRead settings;
+        FormatHeader(t, &settings);
+    });
 }
 
 int WriteNodeRow(FILE* stream, const NodeRecord* node)
