@@ -332,6 +332,14 @@ void ModelText::TabReal(double v)
     Real(v, RowDigits);
 }
 
+double RowNumberAsRead(double v)
+{
+    char buffer[400];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, RowDigits);
+    double back = 0;
+    return ConvertToken(buffer, static_cast<int>(r.ptr - buffer), &back) ? back : v;
+}
+
 void ModelText::TabFixed(double v)
 {
     text += '\t';

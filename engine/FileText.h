@@ -129,6 +129,10 @@ struct ModelText {
     void KeyInt(const char* key, int v, const char* separator = " = ");
 };
 
+// The value a reader takes back from the finite number v written as ModelText::TabReal writes
+// it ("%.12g").
+double RowNumberAsRead(double v);
+
 bool IsStandardStream(FILE* stream);
 
 // Writes the formatted text to the stream, or prints the text's failure and writes nothing.

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,7 +23,6 @@
 #include "engine/EngineData.h"
 #include "engine/FileText.h"
 #include "engine/FiniteElements.h"
-#include "engine/Hydraulics.h"
 #include "engine/ModelColumns.h"
 #include "engine/ModelHeader.h"
 #include "engine/ModelRanges.h"
@@ -216,12 +214,46 @@ double CheckLast(ModelText& t, Quantity q, const char* field, const char* kind =
     return v;
 }
 
-// Writes an engine value of quantity q in file units ("\t%.12g") and checks it as CheckLast
-// does; returns what the reader gets.
+// Whether v lies within the rounding of the written digits (and a unit factor) of the end b of
+// a range: only there can the value read back fall on the other side of b than v does. (At an
+// end of 0 the sign decides, which the digits keep.)
+bool NearRangeEnd(double v, double b)
+{
+    return b != 0 && std::fabs(v - b) <= 1e-10 * std::fabs(b);
+}
+
+// Writes an engine value of quantity q in file units ("\t%.12g") and checks it as the reader
+// will take it back, as CheckLast does; where no rounding can carry the value across an end of
+// the range it is judged by itself, without reading the text back. Returns the value written, in
+// engine units: the value the reader gets to the written digits.
 double PutReal(ModelText& t, double engine, Quantity q, const char* field, const char* kind = nullptr, int item = 0)
 {
-    t.TabReal(engine / UnitFactor(q));
-    return CheckLast(t, q, field, kind, item);
+    const double factor = UnitFactor(q);
+    t.TabReal(engine / factor);
+    if (q == AsNumber) return engine;
+    const QuantityRange& range = RangeOf(q);
+    if (NearRangeEnd(engine, range.low) || NearRangeEnd(engine, range.high)) return CheckLast(t, q, field, kind, item);
+    if (!(engine >= range.low && engine <= range.high)) CheckLast(t, q, field, kind, item);
+    return engine;
+}
+
+// The value the reader gets back of an engine value of quantity q written by PutReal.
+double AsRead(double engine, Quantity q)
+{
+    const double factor = UnitFactor(q);
+    return RowNumberAsRead(engine / factor) * factor;
+}
+
+// Whether b is read back above a (strictly, or not below it otherwise), for values of quantity q
+// written by PutReal. The values themselves decide where their difference is beyond the
+// rounding of the written digits; otherwise they are read back.
+bool ReadBackInOrder(double a, double b, Quantity q, bool strictly)
+{
+    const double scale = std::fmax(std::fabs(a), std::fabs(b));
+    if (b - a > 1e-10 * scale) return true;
+    if (!strictly && b >= a) return true;  // the rounding keeps the order: a tie at most
+    const double ra = AsRead(a, q), rb = AsRead(b, q);
+    return strictly ? rb > ra : rb >= ra;
 }
 
 // One setting of a header block (a row of the tables of engine/ModelHeader.h).
@@ -400,96 +432,63 @@ struct NodePlace {
 };
 using NodePlaces = std::unordered_map<int, NodePlace>;
 
-// Writes the cross section of a node and checks it as the reader will read it. Returns the
-// section the reader will build when it is not the node's own table (a value written differs
-// from the table's: the table was not rebuilt after an edit), else null.
-std::unique_ptr<CrossSectionTable> FormatCrossSection(ModelText& t, const NodeRecord* node)
+// Writes the cross section of a node and checks it as the reader will read it.
+void FormatCrossSection(ModelText& t, const NodeRecord* node)
 {
     const CrossSectionTable* cs = node->CrossSection;
     t.Where("cross section of node %d", node->Number);
     if (!cs) {
         Refuse(t, MissingSectionMessage, node->Number);
-        return nullptr;
+        return;
     }
-    // The section as read back, and whether it differs from the table.
-    CrossSectionTable read;
-    bool differs = false;
-    const auto keep = [&differs](double& into, double value, double held) {
-        into = value;
-        differs = differs || value != held;
-    };
     const int points = std::min(cs->PointCount, static_cast<int>(cs->Points.size()));
     if (points < 2 || points > MaxSectionPoints) Refuse(t, PointCountMessage, node->Number, points, MaxSectionPoints);
     t.TabInt(points);
-    read.PointCount = points;
-    keep(read.LeftBankStation, PutReal(t, cs->LeftBankStation, AsLength, "left bank station"), cs->LeftBankStation);
-    keep(read.RightBankStation, PutReal(t, cs->RightBankStation, AsLength, "right bank station"), cs->RightBankStation);
+    const double left = PutReal(t, cs->LeftBankStation, AsLength, "left bank station");
+    const double right = PutReal(t, cs->RightBankStation, AsLength, "right bank station");
     t.Put(" \n");
-    read.Points.resize(static_cast<size_t>(std::max(points, 0)));
     // The stations as the reader gets them: going back, or a bank that matches none, is refused.
     bool leftMatches = false, rightMatches = false;
     for (int i = 0; i < points; ++i) {
-        SectionPoint& point = read.Points[static_cast<size_t>(i)];
-        keep(point.Station, PutReal(t, cs->Points[i].Station, AsLength, "station", "point", i + 1),
-             cs->Points[i].Station);
-        if (i > 0 && point.Station < read.Points[static_cast<size_t>(i - 1)].Station)
+        const double station = PutReal(t, cs->Points[i].Station, AsLength, "station", "point", i + 1);
+        if (i > 0 && !ReadBackInOrder(cs->Points[i - 1].Station, station, AsLength, false))
             Refuse(t, StationsGoBackMessage, LastNumber(t.text).value, i + 1, node->Number);
-        keep(point.Elevation, PutReal(t, cs->Points[i].Elevation, AsLength, "elevation", "point", i + 1),
-             cs->Points[i].Elevation);
-        leftMatches = leftMatches || point.Station == read.LeftBankStation;
-        rightMatches = rightMatches || point.Station == read.RightBankStation;
+        PutReal(t, cs->Points[i].Elevation, AsLength, "elevation", "point", i + 1);
+        leftMatches = leftMatches || station == left;
+        rightMatches = rightMatches || station == right;
         if ((i + 1) % 6 == 0 && i + 1 < points) t.Put(" \n");
     }
-    if (!leftMatches) Refuse(t, BankMatchesNoPointMessage, "Left", node->Number);
-    if (!rightMatches) Refuse(t, BankMatchesNoPointMessage, "Right", node->Number);
+    // Values apart in the engine may still be one number once written.
+    const auto matchesAsRead = [&](double bank) {
+        const double read = AsRead(bank, AsLength);
+        for (int i = 0; i < points; ++i)
+            if (AsRead(cs->Points[i].Station, AsLength) == read) return true;
+        return false;
+    };
+    if (!leftMatches && !matchesAsRead(left)) Refuse(t, BankMatchesNoPointMessage, "Left", node->Number);
+    if (!rightMatches && !matchesAsRead(right)) Refuse(t, BankMatchesNoPointMessage, "Right", node->Number);
     t.Put(" \n");
     const int roughness = cs->RoughnessRowCount;
     if (roughness < 1 || roughness > MaxRoughnessRows)
         Refuse(t, RoughnessRowCountMessage, node->Number, roughness, MaxRoughnessRows);
-    read.RoughnessRowCount = std::clamp(roughness, 0, MaxRoughnessRows);
-    t.TabInt(read.RoughnessRowCount);
-    for (int r = 0; r < read.RoughnessRowCount; ++r) {
-        keep(read.RoughnessRows[0][r],
-             PutReal(t, cs->RoughnessRows[0][r], AsLength, "elevation", "roughness row", r + 1),
-             cs->RoughnessRows[0][r]);
+    const int roughnessRows = std::clamp(roughness, 0, MaxRoughnessRows);
+    t.TabInt(roughnessRows);
+    for (int r = 0; r < roughnessRows; ++r) {
+        PutReal(t, cs->RoughnessRows[0][r], AsLength, "elevation", "roughness row", r + 1);
         for (int k = 1; k < 4; ++k)
-            keep(read.RoughnessRows[k][r],
-                 PutReal(t, cs->RoughnessRows[k][r], AsRoughness, "Manning n", "roughness row", r + 1),
-                 cs->RoughnessRows[k][r]);
+            PutReal(t, cs->RoughnessRows[k][r], AsRoughness, "Manning n", "roughness row", r + 1);
     }
     t.Put(" \n");
     const int sinuosity = cs->SinuosityRowCount;
     if (sinuosity < 1 || sinuosity > MaxSinuosityRows)
         Refuse(t, SinuosityRowCountMessage, node->Number, sinuosity, MaxSinuosityRows);
-    read.SinuosityRowCount = std::clamp(sinuosity, 0, MaxSinuosityRows);
-    t.TabInt(read.SinuosityRowCount);
-    for (int r = 0; r < read.SinuosityRowCount; ++r) {
-        keep(read.SinuosityRows[0][r],
-             PutReal(t, cs->SinuosityRows[0][r], AsLength, "elevation", "sinuosity row", r + 1),
-             cs->SinuosityRows[0][r]);
-        keep(read.SinuosityRows[1][r],
-             PutReal(t, cs->SinuosityRows[1][r], AsSinuosity, "sinuosity", "sinuosity row", r + 1),
-             cs->SinuosityRows[1][r]);
+    const int sinuosityRows = std::clamp(sinuosity, 0, MaxSinuosityRows);
+    t.TabInt(sinuosityRows);
+    for (int r = 0; r < sinuosityRows; ++r) {
+        PutReal(t, cs->SinuosityRows[0][r], AsLength, "elevation", "sinuosity row", r + 1);
+        PutReal(t, cs->SinuosityRows[1][r], AsSinuosity, "sinuosity", "sinuosity row", r + 1);
     }
     t.Put(" \n\n");
-    if (!differs || t.code != WriteOk) return nullptr;
-    // Built as the reader builds it; without the memory for it the node's own table stands in.
-    try {
-        auto built = std::make_unique<CrossSectionTable>();
-        built->PointCount = read.PointCount;
-        built->LeftBankStation = read.LeftBankStation;
-        built->RightBankStation = read.RightBankStation;
-        built->Points.resize(read.Points.size());
-        std::copy(read.Points.begin(), read.Points.end(), built->Points.begin());
-        built->RoughnessRowCount = read.RoughnessRowCount;
-        built->SinuosityRowCount = read.SinuosityRowCount;
-        std::memcpy(built->RoughnessRows, read.RoughnessRows, sizeof read.RoughnessRows);
-        std::memcpy(built->SinuosityRows, read.SinuosityRows, sizeof read.SinuosityRows);
-        BuildCrossSectionTable(built.get(), node->SectionCode);
-        return built;
-    } catch (const std::exception&) {
-        return nullptr;
-    }
 }
 
 void FormatNodeRow(ModelText& t, const NodeRecord* node, NodePlaces* places)
@@ -528,15 +527,15 @@ void FormatNodeRow(ModelText& t, const NodeRecord* node, NodePlaces* places)
     if (code == 0 && !(width >= NarrowestWidth && width <= WidestWidth))
         Refuse(t, RectWidthMessage, node->Number, width, NarrowestWidth, WidestWidth);
     t.Put(" \n");
-    std::unique_ptr<CrossSectionTable> rebuilt;
     if (code >= 2 || code <= -2) {
-        rebuilt = FormatCrossSection(t, node);
+        FormatCrossSection(t, node);
         t.Put(" \n");
     }
     // Values in range may still give a state out of range together (a large ice area over a
-    // narrow width makes a thick cover): the state is derived as the reader derives it.
+    // narrow width makes a thick cover): the state is derived as the reader derives it, from the
+    // node's own cross section (what the reader builds from its points, to their written digits).
     if (t.code == WriteOk && (code == 0 || node->CrossSection)) {
-        read.CrossSection = code == 0 ? nullptr : rebuilt ? rebuilt.get() : node->CrossSection;
+        read.CrossSection = code == 0 ? nullptr : node->CrossSection;
         Quantity quantity = AsNumber;
         double value = 0;
         const char* name = DeriveInitialNodeState(&read, &value, &quantity);
@@ -563,14 +562,15 @@ SeriesLayout LayoutOf(const BoundaryElementRecord* b)
     return NoSeriesRows;
 }
 
-// The times of a series (s, as the reader gets them) increase from row to row; the reader looks
-// its values up by binary search.
+// The times of a series (s) increase from row to row as the reader gets them back; the reader
+// looks its values up by binary search.
 void CheckSeriesTimes(ModelText& t, const char* owner, int number, const std::vector<double>& times)
 {
     for (size_t r = 1; r < times.size(); ++r)
-        if (!(times[r] > times[r - 1])) {
-            Refuse(t, SeriesTimesMessage, owner, number, static_cast<int>(r), times[r - 1] / SecondsPerHour,
-                   static_cast<int>(r + 1), times[r] / SecondsPerHour);
+        if (!ReadBackInOrder(times[r - 1], times[r], AsHours, true)) {
+            Refuse(t, SeriesTimesMessage, owner, number, static_cast<int>(r),
+                   AsRead(times[r - 1], AsHours) / SecondsPerHour, static_cast<int>(r + 1),
+                   AsRead(times[r], AsHours) / SecondsPerHour);
             return;
         }
 }
@@ -634,8 +634,9 @@ void FormatBoundaryHydrograph(ModelText& t, const BoundaryElementRecord* b)
     }
     if (layout == RatingRows) {
         for (int r = 1; r < rows; ++r)
-            if (keys[r] < keys[r - 1]) {
-                Refuse(t, RatingDischargesMessage, b->Number, r, keys[r - 1], r + 1, keys[r]);
+            if (!ReadBackInOrder(keys[r - 1], keys[r], AsDischarge, false)) {
+                Refuse(t, RatingDischargesMessage, b->Number, r, AsRead(keys[r - 1], AsDischarge), r + 1,
+                       AsRead(keys[r], AsDischarge));
                 break;
             }
     } else {
