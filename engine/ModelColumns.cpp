@@ -73,7 +73,67 @@ constexpr NodeColumn ThermalIceColumns[] = {
     Real("hia", AsCoefficient, &NodeRecord::Hia),
 };
 
+constexpr SeriesColumn InflowColumns[] = {
+    {"time", 0, AsHours},
+    {"discharge", 2, AsDischarge},
+};
+constexpr SeriesColumn DynamicIceInflowColumns[] = {
+    {"time", 0, AsHours},
+    {"discharge", 2, AsDischarge},
+    {"ice velocity", 3, AsVelocity},
+    {"ice concentration", 6, AsConcentration},
+    {"ice thickness", 8, AsLength},
+};
+constexpr SeriesColumn ThermalIceInflowColumns[] = {
+    {"time", 0, AsHours},
+    {"discharge", 2, AsDischarge},
+    {"ice velocity", 3, AsVelocity},
+    {"water temperature", 4, AsTemperature},
+    {"frazil concentration", 5, AsConcentration},
+    {"ice concentration", 6, AsConcentration},
+    {"slush thickness", 7, AsLength},
+    {"solid ice thickness", 8, AsLength},
+};
+constexpr SeriesColumn StageColumns[] = {
+    {"time", 0, AsHours},
+    {"stage", 1, AsLength},
+};
+constexpr SeriesColumn StageAndDischargeColumns[] = {
+    {"time", 0, AsHours},
+    {"discharge", 2, AsDischarge},
+    {"stage", 1, AsLength},
+};
+constexpr SeriesColumn RatingColumns[] = {
+    {"stage", 1, AsLength},
+    {"discharge", 2, AsDischarge},
+};
+
 }  // namespace
+
+SeriesLayout SeriesLayoutOf(int stageCode, int dischargeCode)
+{
+    const int sc = stageCode, dc = dischargeCode;
+    if (sc == 0 && (dc == 1 || dc == 99)) return InflowRows;
+    if (sc == 1 && dc == 0) return StageRows;
+    if (sc == 1 && dc == 1) return StageAndDischargeRows;
+    if (sc == 2 || dc == 2) return RatingRows;
+    if (sc == 0 && dc == 3) return LoopedRatingRows;
+    return NoSeriesRows;
+}
+
+std::span<const SeriesColumn> SeriesColumnsOf(SeriesLayout layout, int fileType)
+{
+    switch (layout) {
+    case InflowRows:
+        if (fileType == FileTypeDynamicIce) return DynamicIceInflowColumns;
+        if (fileType == FileTypeThermalIce) return ThermalIceInflowColumns;
+        return InflowColumns;
+    case StageRows: return StageColumns;
+    case StageAndDischargeRows: return StageAndDischargeColumns;
+    case RatingRows: return RatingColumns;
+    default: return {};
+    }
+}
 
 NodeRowColumns NodeColumnsOf(int fileType)
 {

@@ -1135,19 +1135,9 @@ int ReadBoundaryHydrograph(FILE* stream, BoundaryElementRecord* element)
     if (s.code) return s.code;
     const int sc = element->StageCode;
     const int dc = element->DischargeCode;
-    enum { Inflow, StageSeries, StageAndDischarge, Rating, Looped, NoRows } kind = NoRows;
-    if (sc == 0 && (dc == 1 || dc == 99))
-        kind = Inflow;
-    else if (sc == 1 && dc == 0)
-        kind = StageSeries;
-    else if (sc == 1 && dc == 1)
-        kind = StageAndDischarge;
-    else if (sc == 2 || dc == 2)
-        kind = Rating;
-    else if (sc == 0 && dc == 3)
-        kind = Looped;
+    const SeriesLayout kind = SeriesLayoutOf(sc, dc);
 
-    if (kind != Looped && kind != NoRows) {
+    if (kind != LoopedRatingRows && kind != NoSeriesRows) {
         if (rows > MaxSeriesEntries)
             return Refuse(s, TooManySeriesRowsMessage, "boundary element", element->Number);
         if (rows < 1)
@@ -1157,27 +1147,26 @@ int ReadBoundaryHydrograph(FILE* stream, BoundaryElementRecord* element)
     const bool upstream = element->Position < 0;
     const bool downstream = element->Position > 0;
     switch (kind) {
-    case Inflow:
+    case InflowRows:
         if (downstream) std::printf("\nDischarge hydrograph at downstream boundary! Are you sure?\n");
         if (dc == 99) std::printf("\nLateral inflow hydrograph\n");
         break;
-    case StageSeries:
+    case StageRows:
         if (upstream) std::printf("\nStage hydrograph at upstream boundary! Are you sure?\n");
         break;
-    case Rating:
+    case RatingRows:
         if (upstream) std::printf("\nSingle valued rating curve at upstream boundary! Are you sure?\n");
         break;
-    case StageAndDischarge:
+    case StageAndDischargeRows:
         if (downstream) std::printf("\nMultiple downstream boundary conditions! Are you sure?\n");
         break;
-    case Looped:
+    case LoopedRatingRows:
         if (downstream) std::printf("\nDynamic looped rating curve at downstream boundary! Are you sure?\n");
         std::printf("\nDynamic looped rating curve - no data needed - all bdy. parameters calculated\n");
         break;
-    case NoRows:
-        break;
+    case NoSeriesRows: break;
     }
-    if (kind == Looped || kind == NoRows) return ReadOk;
+    if (kind == LoopedRatingRows || kind == NoSeriesRows) return ReadOk;
 
     const int held = s.Allocate([&] {
         for (std::vector<double>& column : table->Columns) column.assign(rows, 0.0);
@@ -1185,42 +1174,13 @@ int ReadBoundaryHydrograph(FILE* stream, BoundaryElementRecord* element)
     if (held) return held;
     table->RowCount = rows;
     auto& c = table->Columns;
-    for (int r = 0; r < rows && !s.code; ++r) {
-        switch (kind) {
-        case Inflow:
-            c[0][r] = s.Real(AsHours);
-            c[2][r] = s.Real(AsDischarge);
-            if (mc.FileType == FileTypeDynamicIce) {
-                c[3][r] = s.Real(AsVelocity);
-                c[6][r] = s.Real(AsConcentration);
-                c[8][r] = s.Real(AsLength);
-            } else if (mc.FileType == FileTypeThermalIce) {
-                c[3][r] = s.Real(AsVelocity);
-                c[4][r] = s.Real(AsTemperature);
-                c[5][r] = s.Real(AsConcentration);
-                c[6][r] = s.Real(AsConcentration);
-                c[7][r] = s.Real(AsLength);
-                c[8][r] = s.Real(AsLength);
-            }
-            break;
-        case StageSeries:
-            c[0][r] = s.Real(AsHours);
-            c[1][r] = s.Real(AsLength);
-            break;
-        case StageAndDischarge:
-            c[0][r] = s.Real(AsHours);
-            c[2][r] = s.Real(AsDischarge);
-            c[1][r] = s.Real(AsLength);
-            break;
-        default:   // rating curve
-            c[1][r] = s.Real(AsLength);
-            c[2][r] = s.Real(AsDischarge);
-            break;
-        }
-    }
+    // The columns by the table the writer writes them by; the columns a row does not carry hold 0.
+    const std::span<const SeriesColumn> columns = SeriesColumnsOf(kind, mc.FileType);
+    for (int r = 0; r < rows && !s.code; ++r)
+        for (const SeriesColumn& column : columns) c[column.column][r] = s.Real(column.quantity);
     if (s.code) return s.code;
     // The engine looks values up by binary search: in time, or in discharge on a rating curve.
-    if (kind == Rating) {
+    if (kind == RatingRows) {
         if (const int r = FirstRowOutOfOrder(c[2].data(), rows, false); r > 0)
             return Refuse(s, RatingDischargesMessage, element->Number, r, c[2][r - 1], r + 1, c[2][r]);
     } else if (const int r = FirstRowOutOfOrder(c[0].data(), rows, true); r > 0) {

@@ -548,23 +548,9 @@ void FormatNodeRow(ModelText& t, const NodeRecord* node, NodePlaces* places)
     }
 }
 
-// The rows a boundary series carries for the element's codes, or none.
-enum SeriesLayout { InflowRows, StageRows, StageAndDischargeRows, RatingRows, NoSeriesRows };
-
-SeriesLayout LayoutOf(const BoundaryElementRecord* b)
-{
-    const int sc = b->StageCode;
-    const int dc = b->DischargeCode;
-    if (sc == 0 && (dc == 1 || dc == 99)) return InflowRows;
-    if (sc == 1 && dc == 0) return StageRows;
-    if (sc == 1 && dc == 1) return StageAndDischargeRows;
-    if (sc == 2 || dc == 2) return RatingRows;
-    return NoSeriesRows;
-}
-
 // The times of a series (s) increase from row to row as the reader gets them back; the reader
 // looks its values up by binary search.
-void CheckSeriesTimes(ModelText& t, const char* owner, int number, const std::vector<double>& times)
+void CheckSeriesTimes(ModelText& t, const char* owner, int number, std::span<const double> times)
 {
     for (size_t r = 1; r < times.size(); ++r)
         if (!ReadBackInOrder(times[r - 1], times[r], AsHours, true)) {
@@ -579,68 +565,40 @@ void FormatBoundaryHydrograph(ModelText& t, const BoundaryElementRecord* b)
 {
     const ModelControl& mc = g_ModelControl;
     const BoundaryHydrograph* h = b->Hydrograph;
-    const SeriesLayout layout = LayoutOf(b);
+    const SeriesLayout layout = SeriesLayoutOf(b->StageCode, b->DischargeCode);
+    const bool hasRows = layout != LoopedRatingRows && layout != NoSeriesRows;
     t.Where("series of boundary element %d", b->Number);
     int rows = h ? h->RowCount : 0;
     if (h)
         for (const std::vector<double>& column : h->Columns) rows = std::min(rows, static_cast<int>(column.size()));
-    if (layout != NoSeriesRows && rows < 1) {
+    if (hasRows && rows < 1) {
         Refuse(t, SeriesWithoutRowsMessage, b->Number);
         return;
     }
     if (rows > MaxSeriesEntries)
         Refuse(t, TooManySeriesRowsMessage, "boundary element", b->Number, rows, MaxSeriesEntries);
-    if (layout == NoSeriesRows) rows = 0;
+    if (!hasRows) rows = 0;
     t.TabInt(rows);
     t.Put(" \n");
-    // What the reader looks the rows up by: the times, or the discharges of a rating curve.
-    std::vector<double> keys;
-    keys.reserve(static_cast<size_t>(rows));
-    const char* row = "row";
+    // The columns by the table the reader reads them by; the rows are looked up by their time,
+    // or by their discharge on a rating curve.
+    const std::span<const SeriesColumn> columns = SeriesColumnsOf(layout, mc.FileType);
+    const int key = layout == RatingRows ? 2 : 0;
     for (int r = 0; r < rows; ++r) {
-        const auto& c = h->Columns;
-        switch (layout) {
-        case InflowRows:
-            keys.push_back(PutReal(t, c[0][r], AsHours, "time", row, r + 1));
-            PutReal(t, c[2][r], AsDischarge, "discharge", row, r + 1);
-            if (mc.FileType == FileTypeDynamicIce) {
-                PutReal(t, c[3][r], AsVelocity, "ice velocity", row, r + 1);
-                PutReal(t, c[6][r], AsConcentration, "ice concentration", row, r + 1);
-                PutReal(t, c[8][r], AsLength, "ice thickness", row, r + 1);
-            } else if (mc.FileType == FileTypeThermalIce) {
-                PutReal(t, c[3][r], AsVelocity, "ice velocity", row, r + 1);
-                PutReal(t, c[4][r], AsTemperature, "water temperature", row, r + 1);
-                PutReal(t, c[5][r], AsConcentration, "frazil concentration", row, r + 1);
-                PutReal(t, c[6][r], AsConcentration, "ice concentration", row, r + 1);
-                PutReal(t, c[7][r], AsLength, "slush thickness", row, r + 1);
-                PutReal(t, c[8][r], AsLength, "solid ice thickness", row, r + 1);
-            }
-            break;
-        case StageRows:
-            keys.push_back(PutReal(t, c[0][r], AsHours, "time", row, r + 1));
-            PutReal(t, c[1][r], AsLength, "stage", row, r + 1);
-            break;
-        case StageAndDischargeRows:
-            keys.push_back(PutReal(t, c[0][r], AsHours, "time", row, r + 1));
-            PutReal(t, c[2][r], AsDischarge, "discharge", row, r + 1);
-            PutReal(t, c[1][r], AsLength, "stage", row, r + 1);
-            break;
-        default:
-            PutReal(t, c[1][r], AsLength, "stage", row, r + 1);
-            keys.push_back(PutReal(t, c[2][r], AsDischarge, "discharge", row, r + 1));
-            break;
-        }
+        for (const SeriesColumn& column : columns)
+            PutReal(t, h->Columns[column.column][r], column.quantity, column.name, "row", r + 1);
         t.Put(" \n");
     }
     if (layout == RatingRows) {
+        const std::vector<double>& discharges = h->Columns[key];
         for (int r = 1; r < rows; ++r)
-            if (!ReadBackInOrder(keys[r - 1], keys[r], AsDischarge, false)) {
-                Refuse(t, RatingDischargesMessage, b->Number, r, AsRead(keys[r - 1], AsDischarge), r + 1,
-                       AsRead(keys[r], AsDischarge));
+            if (!ReadBackInOrder(discharges[r - 1], discharges[r], AsDischarge, false)) {
+                Refuse(t, RatingDischargesMessage, b->Number, r, AsRead(discharges[r - 1], AsDischarge), r + 1,
+                       AsRead(discharges[r], AsDischarge));
                 break;
             }
-    } else {
-        CheckSeriesTimes(t, "boundary element", b->Number, keys);
+    } else if (rows > 0) {
+        CheckSeriesTimes(t, "boundary element", b->Number, std::span<const double>(h->Columns[key].data(), rows));
     }
     t.Put(" \n");
 }
