@@ -13,8 +13,14 @@
 // event row 1", "ice jam stability table".
 //
 // The writers return the codes of engine/FileText.h (FileWriteCode); WriteIncomplete when data
-// the file needs are missing (a cross section, the rows of a series or of an atmospheric zone).
-// Nothing is written to the stream when the result is WriteNotFinite or WriteIncomplete.
+// the file needs are missing (a cross section, the rows of a series or of an atmospheric zone);
+// WriteRefused for data the reader would refuse: a number that, taken back from the text and
+// converted into engine units, lies outside the range of its quantity (the reader's ranges, below),
+// a state the reader derives out of range, counts beyond a capacity or not those of the chains,
+// section stations going back, a bank matching no point, series times not increasing, a record
+// naming a node or element the file cannot refer to, an element of no length. Each refusal prints
+// one line naming the record, the field and the range (LastWriteFailure keeps it). Nothing is
+// written to the stream when the result is WriteNotFinite, WriteIncomplete or WriteRefused.
 #pragma once
 
 #include <cstdio>
@@ -120,7 +126,8 @@ int ReadJamTable(FILE* stream);
 const char* DeriveInitialNodeState(NodeRecord* node, double* value, Quantity* quantity);
 
 // Writes the engine data as a model file and closes the stream (standard streams are flushed,
-// never closed).
+// never closed). Returns WriteOk, or a FileWriteCode after printing why (see above); what it
+// writes, ReadModelFile reads.
 int WriteModelFile(FILE* stream);
 // Saves the model at path: writes a temporary file beside it and renames it over the target,
 // so a failed save leaves the previous file as it was and no temporary file behind. Only a
