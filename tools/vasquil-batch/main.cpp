@@ -823,6 +823,10 @@ int Run(const Options& options)
     // the database the run up to its last committed output time once one was, else the old one.
     g_Progress = RunProgress{};
     g_Progress.ResultsHours = mc.ModelTime / SecondsPerHour;
+    // The account refers to this run's outputs: it goes with them, however the run ends.
+    struct ForgetOutputs {
+        ~ForgetOutputs() { g_OutputsAtFailure = nullptr; }
+    } forget;
     g_OutputsAtFailure = [&options, &results]() {
         std::vector<std::string> parts;
         if (!options.results.empty()) {
