@@ -75,6 +75,7 @@ constexpr SaveFailure SaveFailures[] = {
     {WriteFailed, "The model file could not be written. The file was not saved."},
     {WriteCloseFailed, "The model file could not be written. The file was not saved."},
     {WriteReplaceFailed, "The saved model could not replace the file. The file was not saved."},
+    {WriteRefused, "The model holds data its reader would refuse. The file was not saved."},
 };
 // Before the reason that names the file ("the model file 'x' is a directory; ...").
 constexpr const char* SaveRefusedText = "The file was not saved: %s.";
@@ -195,12 +196,16 @@ std::string OpenFailureText(const std::filesystem::path& path, int error, const 
 }
 
 // The message of a save at path that failed with code: the path and the system's reason when
-// the system refused it, else the failure's own sentence.
+// the system refused it, the path and the writer's own line when the writer refused the data
+// (it names the record, the field and the range), else the failure's own sentence.
 template <std::size_t N>
 std::string SaveFailureMessage(const std::filesystem::path& path, const SaveFailure (&failures)[N], int code)
 {
     if (const int error = LastWriteError(); error != 0)
         return FormatText(CannotSaveText, ShownPath(path).c_str(), std::strerror(error));
+    const bool refusedData = code == WriteRefused || code == WriteNotFinite || code == WriteIncomplete;
+    if (refusedData && LastWriteFailure()[0] != '\0')
+        return FormatText(CannotSaveText, ShownPath(path).c_str(), LastWriteFailure());
     return SaveFailureText(failures, code);
 }
 

@@ -324,8 +324,10 @@ int ResultsWriter::WriteHeaders(const std::string& modelPath, const std::string&
     }
 
     if (PeakEnabled == 1) {
-        keep(ReplaceFile("peak file", PeakPath, std::string()));
+        // The peaks start afresh at the present state, and the file holds them from the start:
+        // a run that fails before its end leaves a whole peak file, never an empty one.
         ResetPeaks();
+        keep(WritePeakFile(modelPath));
     }
     FailureText = firstFailure;
     return result;
@@ -610,8 +612,10 @@ int ResultsWriter::WriteStateFile(const std::string& modelPath)
     if (WriteModelFile(file) != 0) {
         const int error = errno;
         RemoveTemporary(temporary);
+        // The system's reason, or the writer's own line (a value the reader would refuse).
+        const std::string reason = error != 0 ? std::strerror(error) : LastWriteFailure();
         FailureText = "the model writer could not write the " + what + " '" + path.string() + "'" +
-                      (error != 0 ? ": " + std::string(std::strerror(error)) : "");
+                      (reason.empty() ? "" : ": " + reason);
         return ResultsModelNotWritten;
     }
     if (const int replaced = ReplaceWithTemporary(temporary, path, what, &FailureText); replaced != TargetOk)

@@ -84,7 +84,9 @@ public:
     // any other choice (0 every step, -1 none) 0.
     static double OutputIntervalHours(int choice);
 
-    // Creates every enabled file with its header; empties the peak file and resets the peaks.
+    // Creates every enabled file with its header; resets the peaks and writes the peak file of
+    // the present state (so the peak file is whole from the start of a run, and a run that
+    // stops early leaves the peaks up to where it stopped once WritePeakFile has run).
     // Returns the first failure, after trying every file; FailureText is the first failure's.
     int WriteHeaders(const std::string& modelPath, const std::string& waterQualityPath);
     int AppendTimeSeriesRow();

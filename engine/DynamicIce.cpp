@@ -134,6 +134,22 @@ double EnteringIceArea(const BoundaryElementRecord* b, double width)
 
 }  // namespace
 
+double DynamicIceConcentration(const NodeRecord* node, double area, double* thickness)
+{
+    const ModelControl& mc = g_ModelControl;
+    const double width = IceWidthOf(node);
+    const double single = mc.SingleLayerIceThickness;
+    const double cap = mc.MaxSurfaceIceConcentration;
+    double concentration = width > 0.0 && single > 0.0 ? area / single / width : 0.0;
+    *thickness = single;
+    if (concentration > cap) {
+        // Packed to the largest concentration, the cover thickens instead of spreading.
+        concentration = cap;
+        *thickness = cap > 0.0 ? area / cap / width : single;
+    }
+    return concentration;
+}
+
 int UpdateNodeIceState(NodeRecord* node)
 {
     const ModelControl& mc = g_ModelControl;
@@ -143,18 +159,9 @@ int UpdateNodeIceState(NodeRecord* node)
     node->IceVelocity = node->IceUnknowns[1];
     node->SolidIceArea = area;
     node->FloatingIceArea = area;
-    const double width = IceWidthOf(node);
-    node->IceCoveredWidth = width;
-
-    const double single = mc.SingleLayerIceThickness;
-    const double cap = mc.MaxSurfaceIceConcentration;
-    double concentration = width > 0.0 && single > 0.0 ? area / single / width : 0.0;
-    double thickness = single;
-    if (concentration > cap) {
-        // Packed to the largest concentration, the cover thickens instead of spreading.
-        concentration = cap;
-        thickness = cap > 0.0 ? area / cap / width : single;
-    }
+    node->IceCoveredWidth = IceWidthOf(node);
+    double thickness = 0.0;
+    const double concentration = DynamicIceConcentration(node, area, &thickness);
     node->IceConcentration = concentration;
     node->SolidEquivalentThickness = thickness;
     ComputeSeparateBedIceShear(node, 0);

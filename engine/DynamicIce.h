@@ -25,6 +25,9 @@ void CorrectNegativeIce();
 // (the single layer, or thicker once the concentration is capped) and the ice drag. Sets
 // NoIceFlag where the ice has stopped. Returns 1.
 int UpdateNodeIceState(NodeRecord* node);
+// The concentration of a dynamic ice cover of the given area (m2) at the node, as
+// UpdateNodeIceState takes it, and in *thickness the cover's thickness (m).
+double DynamicIceConcentration(const NodeRecord* node, double area, double* thickness);
 
 // Every node field UpdateNodeIceState writes (with the ice drag its shear split writes).
 // Copying these fields out and back puts a node's ice state back to what it was before a

@@ -28,8 +28,19 @@ constexpr WriteMessage WriteMessages[] = {
     {WriteReplaceFailed, " Unable to replace %s with the saved %s: %s\n"},  // path, what, reason
 };
 
-// See LastWriteError.
+// See LastWriteError and LastWriteFailure.
 thread_local int t_WriteError = 0;
+thread_local char t_WriteFailure[PlaceLength + TokenCapacity + 200] = "";
+
+// Keeps a printed failure line for LastWriteFailure, without its leading blank and line end.
+void KeepWriteFailure(const char* line)
+{
+    while (*line == ' ' || *line == '\n') ++line;
+    std::snprintf(t_WriteFailure, sizeof t_WriteFailure, "%s", line);
+    for (size_t n = std::strlen(t_WriteFailure);
+         n > 0 && (t_WriteFailure[n - 1] == '\n' || t_WriteFailure[n - 1] == ' '); --n)
+        t_WriteFailure[n - 1] = '\0';
+}
 
 // Order of magnitude of a decimal number that overflowed or underflowed a double: positive
 // for overflow, negative for underflow.
@@ -256,23 +267,36 @@ int LastWriteError()
     return t_WriteError;
 }
 
+const char* LastWriteFailure()
+{
+    return t_WriteFailure;
+}
+
 int ReportWriteFailure(int code, ...)
 {
     std::va_list args;
     va_start(args, code);
-    std::vprintf(WriteMessageFormat(code), args);
+    char line[sizeof t_WriteFailure];
+    std::vsnprintf(line, sizeof line, WriteMessageFormat(code), args);
     va_end(args);
+    std::fputs(line, stdout);
+    KeepWriteFailure(line);
     return code;
 }
 
 void ModelText::Fail(int failure, const char* format, ...)
 {
-    if (code != WriteOk) return;
-    code = failure;
     std::va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    FailWith(failure, format, args);
     va_end(args);
+}
+
+void ModelText::FailWith(int failure, const char* format, std::va_list args)
+{
+    if (code != WriteOk) return;
+    code = failure;
+    std::vsnprintf(message, sizeof message, format, args);
 }
 
 void ModelText::Int(int v)
@@ -308,6 +332,14 @@ void ModelText::TabReal(double v)
     Real(v, RowDigits);
 }
 
+double RowNumberAsRead(double v)
+{
+    char buffer[400];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, RowDigits);
+    double back = 0;
+    return ConvertToken(buffer, static_cast<int>(r.ptr - buffer), &back) ? back : v;
+}
+
 void ModelText::TabFixed(double v)
 {
     text += '\t';
@@ -340,6 +372,7 @@ int Emit(ModelText& t, FILE* stream, bool close)
     int code = t.code;
     if (code != WriteOk) {
         std::fputs(t.message, stdout);
+        KeepWriteFailure(t.message);
     } else if (std::fwrite(t.text.data(), 1, t.text.size(), stream) != t.text.size() || std::fflush(stream) != 0 ||
                std::ferror(stream)) {
         t_WriteError = errno;
@@ -357,6 +390,7 @@ int SaveFileReplacing(const std::filesystem::path& path, int (*write)(FILE* stre
     const std::string target = std::string("saved ") + what;
     std::string reason;
     t_WriteError = 0;
+    t_WriteFailure[0] = '\0';
     // Only a regular file is replaced: anything else at the path is left as it is.
     if (CheckOutputTarget(path, target, &reason) != TargetOk) {
         const std::string kind = std::string("it is ") + DescribeFileAt(path, &t_WriteError);

@@ -71,19 +71,22 @@ struct FieldScanner {
 };
 
 // Codes of the writers of these files. Each failure prints one line on standard output; the
-// lines of all but WriteIncomplete (whose line each writer gives) come from one table,
+// lines of all but WriteIncomplete and WriteRefused (whose lines each writer gives) come from one table,
 // WriteMessages in engine/FileText.cpp.
 enum FileWriteCode {
     WriteOk = 0,
-    WriteNoStream = -1,        // no stream, or the file cannot be created
-    WriteNotFinite = 1,        // a value that is not a finite number
-    WriteIncomplete = 2,       // data the file needs are missing
-    WriteFailed = 3,           // a write error
-    WriteCloseFailed = 4,      // the stream could not be closed
-    WriteReplaceFailed = 5,    // the saved file could not replace the target (nothing was changed)
+    WriteNoStream = -1,      // no stream, or the file cannot be created
+    WriteNotFinite = 1,      // a value that is not a finite number
+    WriteIncomplete = 2,     // data the file needs are missing
+    WriteFailed = 3,         // a write error
+    WriteCloseFailed = 4,    // the stream could not be closed
+    WriteReplaceFailed = 5,  // the saved file could not replace the target (nothing was changed)
+    // Data that the file's reader would refuse: a value outside the range of its quantity,
+    // stations or times out of order, a count beyond a capacity (each writer gives the line).
+    WriteRefused = 6,
 };
 
-// The line of a writer's failure (not WriteIncomplete), its arguments as WriteMessages asks.
+// The line of a writer's failure (not WriteIncomplete or WriteRefused), its arguments as WriteMessages asks.
 const char* WriteMessageFormat(int code);
 // Prints the line of a writer's failure on standard output; returns the code.
 int ReportWriteFailure(int code, ...);
@@ -92,6 +95,10 @@ int ReportWriteFailure(int code, ...);
 // first, so after a save it is 0 unless the system refused the save (a value that is not finite
 // or missing data leave it 0).
 int LastWriteError();
+// The line of the last failure that a writer printed on this thread (a value it refused, a
+// write error), without its leading blank and its line end; SaveFileReplacing clears it first,
+// so after a save it is empty unless the save failed.
+const char* LastWriteFailure();
 
 // The text of a file (or of one of its parts) being formatted. Numbers are formatted with
 // std::to_chars, which gives the C library's "%.12g", "%.8g", "%g" and "%.4f" forms in the "C"
@@ -101,11 +108,12 @@ struct ModelText {
     int code = WriteOk;
     const char* fileKind = "model file";   // how the messages name the file
     char where[PlaceLength] = "header";
-    char message[160] = "";
+    char message[PlaceLength + TokenCapacity + 200] = "";
 
     void Where(const char* format, ...) VASQUIL_PRINTF_LIKE(2, 3);
     // Records the first failure and its message; later failures are ignored.
     void Fail(int failure, const char* format, ...) VASQUIL_PRINTF_LIKE(3, 4);
+    void FailWith(int failure, const char* format, std::va_list args);
     void Put(const char* s) { text += s; }
     void Int(int v);
     // "%.<precision>g", or "%.4f" when fixed, right-aligned in width; a value that is not
@@ -120,6 +128,10 @@ struct ModelText {
     void KeyReal(const char* key, double v, const char* separator = " = ");
     void KeyInt(const char* key, int v, const char* separator = " = ");
 };
+
+// The value a reader takes back from the finite number v written as ModelText::TabReal writes
+// it ("%.12g").
+double RowNumberAsRead(double v);
 
 bool IsStandardStream(FILE* stream);
 

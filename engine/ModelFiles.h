@@ -13,14 +13,21 @@
 // event row 1", "ice jam stability table".
 //
 // The writers return the codes of engine/FileText.h (FileWriteCode); WriteIncomplete when data
-// the file needs are missing (a cross section, the rows of a series or of an atmospheric zone).
-// Nothing is written to the stream when the result is WriteNotFinite or WriteIncomplete.
+// the file needs are missing (a cross section, the rows of a series or of an atmospheric zone);
+// WriteRefused for data the reader would refuse: a number that, taken back from the text and
+// converted into engine units, lies outside the range of its quantity (the reader's ranges, below),
+// a state the reader derives out of range, counts beyond a capacity or not those of the chains,
+// section stations going back, a bank matching no point, series times not increasing, a record
+// naming a node or element the file cannot refer to, an element of no length. Each refusal prints
+// one line naming the record, the field and the range (LastWriteFailure keeps it). Nothing is
+// written to the stream when the result is WriteNotFinite, WriteIncomplete or WriteRefused.
 #pragma once
 
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/FileText.h"
+#include "engine/ModelRanges.h"
 
 struct NodeRecord;
 struct BoundaryElementRecord;
@@ -68,9 +75,9 @@ enum ModelReaderCode {
     // to 1e9 m3/s, velocity -1e3 to 1e3 m/s, time -1e13 to 1e13 s, Manning n or roughness
     // height -100 to 100, temperature -273.15 to 1000 degC, sinuosity 0 to 100, fraction
     // (porosities, albedos, the border-ice and anchor-ice fractions) 0 to 1, frazil and ice
-    // concentration -0.001 to 1.001 (the round-off of a run's state), the ice areas of a node 0
-    // to 1e18 m2, solar radiation 0 to 1e4 W/m2, the coefficients of a thermal
-    // node -1e9 to 1e9.
+    // concentration -0.001 to 1.001 (the round-off of a run's state), the frazil concentration of
+    // a node -1 to 0.999, the ice areas of a node 0 to 1e18 m2, solar radiation 0 to 1e4 W/m2,
+    // the coefficients of a thermal node -1e9 to 1e9.
     ReadValueOutOfRange = 37,
     ReadStateOutOfRange = 38,        // a node whose values give a state out of those ranges (or not finite)
     ReadZeroLengthElement = 39,      // an element (no junction branch) whose two nodes have the same chainage
@@ -110,8 +117,17 @@ int ReadJunctionRow(FILE* stream, int index);
 int ReadBridgingEvent(FILE* stream, int index);
 int ReadJamTable(FILE* stream);
 
+// Derives the initial state of a node from the values of its row as the reader does after
+// reading it (the cross section, when its section code asks for one, attached and built): the
+// invert of a section, the smallest flow area, the areas, widths, thicknesses and ice layers,
+// the unknowns. Returns the name of the first derived value out of the range of its quantity
+// (*value and *quantity then tell it), or null when all are in range. The writer runs it on a
+// copy of each node as the reader will read it.
+const char* DeriveInitialNodeState(NodeRecord* node, double* value, Quantity* quantity);
+
 // Writes the engine data as a model file and closes the stream (standard streams are flushed,
-// never closed).
+// never closed). Returns WriteOk, or a FileWriteCode after printing why (see above); what it
+// writes, ReadModelFile reads.
 int WriteModelFile(FILE* stream);
 // Saves the model at path: writes a temporary file beside it and renames it over the target,
 // so a failed save leaves the previous file as it was and no temporary file behind. Only a

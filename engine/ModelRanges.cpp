@@ -28,6 +28,7 @@ constexpr QuantityRange QuantityRanges[] = {
     {"ice area", 0, 1e18, " m2"},
     {"solar radiation", 0, 1e4, " W/m2"},
     {"coefficient", -1e9, 1e9, ""},
+    {"frazil concentration", -1, 0.999, ""},
 };
 static_assert(std::size(QuantityRanges) == QuantityCount, "a range for every quantity");
 

@@ -25,6 +25,10 @@ enum Quantity {
     AsIceArea,        // x L^2: the areas of the ice of a node
     AsRadiation,      // unchanged, W/m2: solar radiation
     AsCoefficient,    // unchanged: heat-exchange coefficients and the like
+    // Unchanged: the frazil concentration of a node. Its transport equation is not bounded, and
+    // a run's state undershoots below 0 beside a front of frazil by as much as the concentrations
+    // around it (a model file keeps that state as it is); at 1 the water temperature has no value.
+    AsFrazilConcentration,
     QuantityCount
 };
 

@@ -16,16 +16,19 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/DynamicIce.h"
 #include "engine/EngineData.h"
 #include "engine/FileText.h"
 #include "engine/FiniteElements.h"
 #include "engine/Hydraulics.h"
 #include "engine/IceFront.h"
 #include "engine/Junctions.h"
+#include "engine/ModelColumns.h"
 #include "engine/ModelHeader.h"
 #include "engine/ModelRanges.h"
 #include "engine/ModelSetup.h"
@@ -820,60 +823,17 @@ int ReadNodeRow(FILE* stream, int index)
     g_NodeIndex[index] = node;
     node->Index = index;
 
-    node->Number = s.Integer();
-    if (!s.code) s.Where("row of node %d", node->Number);
-    node->RiverStation = s.Real();
-    node->SectionCode = s.Integer();
-    node->Reach = s.Integer();
-    node->Easting = s.Real(AsLength);
-    node->Northing = s.Real(AsLength);
-    node->Chainage = s.Real(AsStation);
-    node->Invert = s.Real(AsLength);
-    node->ManningN = s.Real(AsRoughness);
-    node->RectWidth = node->TopWidth = s.Real(AsLength);
-    node->HydroCode = s.Integer();
-    node->Stage = s.Real(AsLength);
-    node->Discharge = s.Real(AsDischarge);
+    // The columns by the table the writer writes them by; a thermal model carries the water
+    // temperature in its own column.
     node->WaterTemp = mc.WaterTemperature;
-    switch (mc.FileType) {
-    case FileTypeStaticIce:
-        node->IceConcentration = s.Real(AsConcentration);
-        node->IceThickness = s.Real(AsLength);
-        node->IceRoughness = s.Real(AsRoughness);
-        node->IceRoughnessMode = s.Integer();
-        node->JamFlag = s.Integer();
-        break;
-    case FileTypeDynamicIce:
-        node->IceVelocity = s.Real(AsVelocity);
-        node->IceConcentration = s.Real(AsConcentration);
-        node->SolidIceArea = s.Real(AsIceArea);
-        node->IceRoughness = s.Real(AsRoughness);
-        node->IceRoughnessMode = s.Integer();
-        break;
-    case FileTypeThermalIce:
-        node->IceVelocity = s.Real(AsVelocity);
-        node->WaterTemp = s.Real(AsTemperature);
-        node->FrazilConcentration = s.Real(AsConcentration);
-        node->AnchorIceArea = s.Real(AsIceArea);
-        node->IceConcentration = s.Real(AsConcentration);
-        node->SlushArea = s.Real(AsIceArea);
-        node->UnderSlushArea = s.Real(AsIceArea);
-        node->SolidIceArea = s.Real(AsIceArea);
-        node->BorderWidthLeft = s.Real(AsLength);
-        node->BorderWidthRight = s.Real(AsLength);
-        node->BorderIceArea = s.Real(AsIceArea);
-        node->IceRoughness = s.Real(AsRoughness);
-        node->IceRoughnessMode = s.Integer();
-        node->ZoneNumber = s.Integer();
-        node->Hwa = s.Real(AsCoefficient);
-        node->Jwa = s.Real(AsCoefficient);
-        node->Kwa = s.Real(AsCoefficient);
-        node->FroudeMax = s.Real(AsCoefficient);
-        node->Hia = s.Real(AsCoefficient);
-        break;
-    default:
-        break;
-    }
+    const NodeRowColumns columns = NodeColumnsOf(mc.FileType);
+    for (const std::span<const NodeColumn> part : {columns.common, columns.ofFileType})
+        for (const NodeColumn& column : part) {
+            if (column.form == IntegerColumn) node->*column.integer = s.Integer();
+            else node->*column.real = s.Real(column.quantity);
+            if (column.integer == &NodeRecord::Number && !s.code) s.Where("row of node %d", node->Number);
+        }
+    node->TopWidth = node->RectWidth;
     if (s.code) return s.code;
     if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > LastIceRoughnessMode)
         return Refuse(s, IceRoughnessModeMessage, node->IceRoughnessMode, node->Number);
@@ -883,19 +843,42 @@ int ReadNodeRow(FILE* stream, int index)
     if (code == 1 || code == -1)
         return Refuse(s, TooFewLevelsMessage, code, node->Number);
 
-    // Cross section and the smallest admissible flow area.
-    CrossSectionTable* table = nullptr;
+    // Cross section, then the state the row gives.
     if (code != 0) {
         if (const int failure = ReadCrossSection(stream, node)) return failure;
-        table = node->CrossSection;
-        node->Invert = table->LowestElevation;
-        node->MinFlowArea = InterpolateTable(table->Column(StageLevel), table->Column(TotalArea),
-                                             node->Invert + mc.MinWaterDepth, code);
     } else {
         // Every area, depth and velocity of a rectangular node divides by its width.
         if (!(node->RectWidth >= NarrowestWidth && node->RectWidth <= WidestWidth))
             return Refuse(s, RectWidthMessage, node->Number, node->RectWidth, NarrowestWidth, WidestWidth);
         node->CrossSection = nullptr;
+    }
+    Quantity quantity = AsNumber;
+    double value = 0;
+    if (const char* name = DeriveInitialNodeState(node, &value, &quantity)) {
+        const QuantityRange& range = RangeOf(quantity);
+        return Refuse(s, StateOutOfRangeMessage, name, node->Number, value, range.name, range.low, range.high,
+                      range.unit);
+    }
+
+    // Chain.
+    node->Previous = index > 0 ? &g_NodeBlock[index - 1] : nullptr;
+    if (node->Previous) node->Previous->Next = node;
+    node->Next = nullptr;
+    if (index == 0) g_Nodes = node;
+    return ReadOk;
+}
+
+const char* DeriveInitialNodeState(NodeRecord* node, double* value, Quantity* quantity)
+{
+    const ModelControl& mc = g_ModelControl;
+    const int code = node->SectionCode;
+    // The smallest admissible flow area; a section's invert is its lowest point.
+    CrossSectionTable* table = code != 0 ? node->CrossSection : nullptr;
+    if (table) {
+        node->Invert = table->LowestElevation;
+        node->MinFlowArea = InterpolateTable(table->Column(StageLevel), table->Column(TotalArea),
+                                             node->Invert + mc.MinWaterDepth, code);
+    } else {
         node->MinFlowArea = node->RectWidth * mc.MinWaterDepth;
     }
     const auto byArea = [&](int column, double area) {
@@ -958,6 +941,11 @@ int ReadNodeRow(FILE* stream, int index)
     // ice specific gravity of 0 divides by 0, a large temperature squares to infinity, a large
     // ice concentration makes a static ice cover thick), and the writer would write values that
     // no reader takes back.
+    // The concentration that the initialisation gives a dynamic ice cover of the node's area.
+    double coverThickness = 0;
+    const double coverConcentration = mc.FileType == FileTypeDynamicIce
+                                          ? DynamicIceConcentration(node, node->DynamicIceArea, &coverThickness)
+                                          : node->IceConcentration;
     const struct {
         const char* name;
         double value;
@@ -982,20 +970,17 @@ int ReadNodeRow(FILE* stream, int index)
         {"ice top elevation", node->IceTopElevation, AsLength},
         {"ice bottom elevation", node->IceBottomElevation, AsLength},
         {"thermal energy", node->ThermalEnergy, AsNumber},
+        {"ice concentration", coverConcentration, AsConcentration},
     };
     for (const auto& d : derived) {
         const QuantityRange& range = RangeOf(d.quantity);
-        if (!(d.value >= range.low && d.value <= range.high))
-            return Refuse(s, StateOutOfRangeMessage, d.name, node->Number, d.value, range.name, range.low, range.high,
-                          range.unit);
+        if (!(d.value >= range.low && d.value <= range.high)) {
+            *value = d.value;
+            *quantity = d.quantity;
+            return d.name;
+        }
     }
-
-    // Chain.
-    node->Previous = index > 0 ? &g_NodeBlock[index - 1] : nullptr;
-    if (node->Previous) node->Previous->Next = node;
-    node->Next = nullptr;
-    if (index == 0) g_Nodes = node;
-    return ReadOk;
+    return nullptr;
 }
 
 int ReadCrossSection(FILE* stream, NodeRecord* node)
@@ -1150,19 +1135,9 @@ int ReadBoundaryHydrograph(FILE* stream, BoundaryElementRecord* element)
     if (s.code) return s.code;
     const int sc = element->StageCode;
     const int dc = element->DischargeCode;
-    enum { Inflow, StageSeries, StageAndDischarge, Rating, Looped, NoRows } kind = NoRows;
-    if (sc == 0 && (dc == 1 || dc == 99))
-        kind = Inflow;
-    else if (sc == 1 && dc == 0)
-        kind = StageSeries;
-    else if (sc == 1 && dc == 1)
-        kind = StageAndDischarge;
-    else if (sc == 2 || dc == 2)
-        kind = Rating;
-    else if (sc == 0 && dc == 3)
-        kind = Looped;
+    const SeriesLayout kind = SeriesLayoutOf(sc, dc);
 
-    if (kind != Looped && kind != NoRows) {
+    if (kind != LoopedRatingRows && kind != NoSeriesRows) {
         if (rows > MaxSeriesEntries)
             return Refuse(s, TooManySeriesRowsMessage, "boundary element", element->Number);
         if (rows < 1)
@@ -1172,27 +1147,26 @@ int ReadBoundaryHydrograph(FILE* stream, BoundaryElementRecord* element)
     const bool upstream = element->Position < 0;
     const bool downstream = element->Position > 0;
     switch (kind) {
-    case Inflow:
+    case InflowRows:
         if (downstream) std::printf("\nDischarge hydrograph at downstream boundary! Are you sure?\n");
         if (dc == 99) std::printf("\nLateral inflow hydrograph\n");
         break;
-    case StageSeries:
+    case StageRows:
         if (upstream) std::printf("\nStage hydrograph at upstream boundary! Are you sure?\n");
         break;
-    case Rating:
+    case RatingRows:
         if (upstream) std::printf("\nSingle valued rating curve at upstream boundary! Are you sure?\n");
         break;
-    case StageAndDischarge:
+    case StageAndDischargeRows:
         if (downstream) std::printf("\nMultiple downstream boundary conditions! Are you sure?\n");
         break;
-    case Looped:
+    case LoopedRatingRows:
         if (downstream) std::printf("\nDynamic looped rating curve at downstream boundary! Are you sure?\n");
         std::printf("\nDynamic looped rating curve - no data needed - all bdy. parameters calculated\n");
         break;
-    case NoRows:
-        break;
+    case NoSeriesRows: break;
     }
-    if (kind == Looped || kind == NoRows) return ReadOk;
+    if (kind == LoopedRatingRows || kind == NoSeriesRows) return ReadOk;
 
     const int held = s.Allocate([&] {
         for (std::vector<double>& column : table->Columns) column.assign(rows, 0.0);
@@ -1200,42 +1174,13 @@ int ReadBoundaryHydrograph(FILE* stream, BoundaryElementRecord* element)
     if (held) return held;
     table->RowCount = rows;
     auto& c = table->Columns;
-    for (int r = 0; r < rows && !s.code; ++r) {
-        switch (kind) {
-        case Inflow:
-            c[0][r] = s.Real(AsHours);
-            c[2][r] = s.Real(AsDischarge);
-            if (mc.FileType == FileTypeDynamicIce) {
-                c[3][r] = s.Real(AsVelocity);
-                c[6][r] = s.Real(AsConcentration);
-                c[8][r] = s.Real(AsLength);
-            } else if (mc.FileType == FileTypeThermalIce) {
-                c[3][r] = s.Real(AsVelocity);
-                c[4][r] = s.Real(AsTemperature);
-                c[5][r] = s.Real(AsConcentration);
-                c[6][r] = s.Real(AsConcentration);
-                c[7][r] = s.Real(AsLength);
-                c[8][r] = s.Real(AsLength);
-            }
-            break;
-        case StageSeries:
-            c[0][r] = s.Real(AsHours);
-            c[1][r] = s.Real(AsLength);
-            break;
-        case StageAndDischarge:
-            c[0][r] = s.Real(AsHours);
-            c[2][r] = s.Real(AsDischarge);
-            c[1][r] = s.Real(AsLength);
-            break;
-        default:   // rating curve
-            c[1][r] = s.Real(AsLength);
-            c[2][r] = s.Real(AsDischarge);
-            break;
-        }
-    }
+    // The columns by the table the writer writes them by; the columns a row does not carry hold 0.
+    const std::span<const SeriesColumn> columns = SeriesColumnsOf(kind, mc.FileType);
+    for (int r = 0; r < rows && !s.code; ++r)
+        for (const SeriesColumn& column : columns) c[column.column][r] = s.Real(column.quantity);
     if (s.code) return s.code;
     // The engine looks values up by binary search: in time, or in discharge on a rating curve.
-    if (kind == Rating) {
+    if (kind == RatingRows) {
         if (const int r = FirstRowOutOfOrder(c[2].data(), rows, false); r > 0)
             return Refuse(s, RatingDischargesMessage, element->Number, r, c[2][r - 1], r + 1, c[2][r]);
     } else if (const int r = FirstRowOutOfOrder(c[0].data(), rows, true); r > 0) {

@@ -1,26 +1,259 @@
 // Model file writer: the engine data as a model file that the reader takes back.
 //
 // The whole file is formatted in memory first, so a value that cannot be written leaves the
-// stream untouched (numbers formatted independently of the locale, engine/FileText.h).
+// stream untouched (numbers formatted independently of the locale, engine/FileText.h). Every
+// number is checked as the reader will take it back from the text: converted into engine units
+// and held against the range of its quantity (engine/ModelRanges.h), and so are the counts,
+// orders and references the reader checks. Data the reader would refuse are not written.
 #include "engine/ModelFiles.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/EngineData.h"
 #include "engine/FileText.h"
+#include "engine/FiniteElements.h"
+#include "engine/ModelColumns.h"
 #include "engine/ModelHeader.h"
+#include "engine/ModelRanges.h"
+#include "engine/ModelSetup.h"
+#include "engine/TimeStepping.h"
 #include "engine/Units.h"
 
 namespace {
 
+// The writer's refusals: the code each returns and the line it prints, its arguments as the
+// format asks. Each names the record and, for a value, the field and the range.
+enum WriterMessageId {
+    MissingSectionMessage,
+    SeriesWithoutRowsMessage,
+    ZoneWithoutRowsMessage,
+    OutOfRangeMessage,
+    FileTypeMessage,
+    TimeStepMessage,
+    MaxTimeStepMessage,
+    StartDateMessage,
+    CountMismatchMessage,
+    TooFewMessage,
+    CapacityMessage,
+    ToleranceMessage,
+    IceRoughnessModeMessage,
+    TooManyLevelsMessage,
+    TooFewLevelsMessage,
+    RectWidthMessage,
+    PointCountMessage,
+    RoughnessRowCountMessage,
+    SinuosityRowCountMessage,
+    StationsGoBackMessage,
+    BankMatchesNoPointMessage,
+    MissingNodeMessage,
+    MissingElementMessage,
+    ZeroLengthElementMessage,
+    CoincidentJunctionNodesMessage,
+    TooManySeriesRowsMessage,
+    SeriesTimesMessage,
+    RatingDischargesMessage,
+    TooManyJamRowsMessage,
+    StateOutOfRangeMessage,
+    WriterMessageCount
+};
+
+struct WriterMessage {
+    WriterMessageId id;
+    int code;
+    const char* format;
+};
+// In the order of WriterMessageId.
+constexpr WriterMessage WriterMessages[] = {
+    {MissingSectionMessage, WriteIncomplete, " The cross section of node %d is missing: model file not written\n"},
+    {SeriesWithoutRowsMessage, WriteIncomplete,
+     " The series of boundary element %d has no rows: model file not written\n"},
+    {ZoneWithoutRowsMessage, WriteIncomplete, " Atmospheric zone %d has no rows: model file not written\n"},
+    // The number as written, the field ("WSE", "station of point 3"), the place ("row of node
+    // 12"), then the quantity's name, range and unit in engine units.
+    {OutOfRangeMessage, WriteRefused,
+     " Number %s (%s) in the %s is out of range (%s from %g to %g%s): model file not written\n"},
+    {FileTypeMessage, WriteRefused, " File Type %d is not 0, 1, 2 or 3: model file not written\n"},
+    {TimeStepMessage, WriteRefused, " Delta t (s) %s is not above 0: model file not written\n"},
+    {MaxTimeStepMessage, WriteRefused,
+     " Max Delta t (s) %s is below the smallest time step of %g s: model file not written\n"},
+    {StartDateMessage, WriteRefused,
+     " Simulation start date %d %d %d %d %d %d is out of range: model file not written\n"},
+    // The records ("nodes"), the header's count, the records of the model.
+    {CountMismatchMessage, WriteRefused, " The header gives %d %s where the model has %d: model file not written\n"},
+    // The records, their number, the fewest a model has.
+    {TooFewMessage, WriteRefused, " The model has %d %s, fewer than %d: model file not written\n"},
+    // The header's key, the count, the capacity.
+    {CapacityMessage, WriteRefused, " %s %d is not between 0 and %d: model file not written\n"},
+    // The system: "Hydrodynamics" or "Thermal Ice".
+    {ToleranceMessage, WriteRefused, " %s Tolerance %s is not at least %g and below 1: model file not written\n"},
+    {IceRoughnessModeMessage, WriteRefused,
+     " Ice roughness mode %d of node %d is not 0, 1, 2 or 3: model file not written\n"},
+    {TooManyLevelsMessage, WriteRefused,
+     " Section code %d of node %d gives more than %d levels: model file not written\n"},
+    {TooFewLevelsMessage, WriteRefused,
+     " Section code %d of node %d gives fewer than two levels: model file not written\n"},
+    {RectWidthMessage, WriteRefused,
+     " Rectangular node %d has a width of %g m, not from %g to %g m: model file not written\n"},
+    {PointCountMessage, WriteRefused,
+     " The cross section of node %d has %d points, not from 2 to %d: model file not written\n"},
+    {RoughnessRowCountMessage, WriteRefused,
+     " The cross section of node %d has %d roughness rows, not from 1 to %d: model file not written\n"},
+    {SinuosityRowCountMessage, WriteRefused,
+     " The cross section of node %d has %d sinuosity rows, not from 1 to %d: model file not written\n"},
+    {StationsGoBackMessage, WriteRefused,
+     " Station %.12g of point %d of the cross section of node %d lies left of the point before it: model file "
+     "not written\n"},
+    // The bank: "Left" or "Right".
+    {BankMatchesNoPointMessage, WriteRefused,
+     " %s bank station of node %d matches no point of its cross section: model file not written\n"},
+    // The node ("node two", "node C"), the record ("element", "boundary element", "junction"), the
+    // node number written (-1 for none; a negative one names no node of an element).
+    {MissingNodeMessage, WriteRefused, " The %s of %s %d is missing (node number %d): model file not written\n"},
+    // The element ("AB"), the junction.
+    {MissingElementMessage, WriteRefused, " The element %s of junction %d is missing: model file not written\n"},
+    {ZeroLengthElementMessage, WriteRefused,
+     " Element %d joins nodes %d and %d at the same chainage: model file not written\n"},
+    {CoincidentJunctionNodesMessage, WriteRefused,
+     " Junction %d needs the length of branch %s: nodes %d and %d coincide: model file not written\n"},
+    // The series' owner ("boundary element", "atmospheric zone"), its number, the rows, the capacity.
+    {TooManySeriesRowsMessage, WriteRefused,
+     " The series of %s %d has %d rows, more than %d: model file not written\n"},
+    // The series' owner as TooManySeriesRowsMessage's; the times in hours.
+    {SeriesTimesMessage, WriteRefused,
+     " The times of the series of %s %d do not increase: row %d is at %.9g h and row %d at %.9g h: model file "
+     "not written\n"},
+    {RatingDischargesMessage, WriteRefused,
+     " The discharge of the rating curve of boundary element %d decreases: row %d gives %.9g m3/s and row %d "
+     "%.9g m3/s: model file not written\n"},
+    {TooManyJamRowsMessage, WriteRefused,
+     " The ice jam stability table has %d rows, more than %d: model file not written\n"},
+    // What the reader derives from a row (engine/ModelFiles.h, DeriveInitialNodeState).
+    {StateOutOfRangeMessage, WriteRefused,
+     " The %s that the row of node %d gives, %g, is out of range (%s from %g to %g%s): model file not written\n"},
+};
+static_assert(std::size(WriterMessages) == WriterMessageCount, "a message for every id");
+
+constexpr bool WriterMessagesInIdOrder()
+{
+    for (int k = 0; k < WriterMessageCount; ++k)
+        if (WriterMessages[k].id != k) return false;
+    return true;
+}
+static_assert(WriterMessagesInIdOrder(), "WriterMessages is in the order of WriterMessageId");
+
+// Fails the text with the message's code and line (unless it failed before).
+void Refuse(ModelText& t, WriterMessageId id, ...)
+{
+    std::va_list args;
+    va_start(args, id);
+    t.FailWith(WriterMessages[id].code, WriterMessages[id].format, args);
+    va_end(args);
+}
+
 bool IsMetric()
 {
     return g_ModelControl.UnitSystem != 0;
+}
+
+inline bool StartsToken(char c)
+{
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+inline bool ContinuesToken(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
+
+// The last number of the text (the one just written) as the reader's scanner takes it.
+struct WrittenNumber {
+    std::string_view token;
+    double value = 0;
+};
+
+WrittenNumber LastNumber(const std::string& text)
+{
+    size_t end = text.size();
+    while (end > 0 && !ContinuesToken(text[end - 1])) --end;
+    size_t start = end;
+    while (start > 0 && ContinuesToken(text[start - 1])) --start;
+    while (start < end && !StartsToken(text[start])) ++start;
+    WrittenNumber n;
+    n.token = std::string_view(text).substr(start, end - start);
+    if (!ConvertToken(n.token.data(), static_cast<int>(n.token.size()), &n.value)) n.value = HUGE_VAL;
+    return n;
+}
+
+// Checks the number just written as the reader will take it back: in file units of quantity q,
+// converted into engine units it must lie in the quantity's range. The field is named for the
+// message as "<field>" or, with an item kind, "<field> of <kind> <item>". Returns the value in
+// engine units that the reader gets.
+double CheckLast(ModelText& t, Quantity q, const char* field, const char* kind = nullptr, int item = 0)
+{
+    const WrittenNumber n = LastNumber(t.text);
+    const double v = q == AsNumber ? n.value : n.value * UnitFactor(q);
+    const QuantityRange& range = RangeOf(q);
+    if (q != AsNumber && !(v >= range.low && v <= range.high)) {
+        char name[PlaceLength];
+        if (kind) std::snprintf(name, sizeof name, "%s of %s %d", field, kind, item);
+        else std::snprintf(name, sizeof name, "%s", field);
+        const std::string token(n.token);
+        Refuse(t, OutOfRangeMessage, token.c_str(), name, t.where, range.name, range.low, range.high, range.unit);
+    }
+    return v;
+}
+
+// Whether v lies within the rounding of the written digits (and a unit factor) of the end b of
+// a range: only there can the value read back fall on the other side of b than v does. (At an
+// end of 0 the sign decides, which the digits keep.)
+bool NearRangeEnd(double v, double b)
+{
+    return b != 0 && std::fabs(v - b) <= 1e-10 * std::fabs(b);
+}
+
+// Writes an engine value of quantity q in file units ("\t%.12g") and checks it as the reader
+// will take it back, as CheckLast does; where no rounding can carry the value across an end of
+// the range it is judged by itself, without reading the text back. Returns the value written, in
+// engine units: the value the reader gets to the written digits.
+double PutReal(ModelText& t, double engine, Quantity q, const char* field, const char* kind = nullptr, int item = 0)
+{
+    const double factor = UnitFactor(q);
+    t.TabReal(engine / factor);
+    if (q == AsNumber) return engine;
+    const QuantityRange& range = RangeOf(q);
+    if (NearRangeEnd(engine, range.low) || NearRangeEnd(engine, range.high)) return CheckLast(t, q, field, kind, item);
+    if (!(engine >= range.low && engine <= range.high)) CheckLast(t, q, field, kind, item);
+    return engine;
+}
+
+// The value the reader gets back of an engine value of quantity q written by PutReal.
+double AsRead(double engine, Quantity q)
+{
+    const double factor = UnitFactor(q);
+    return RowNumberAsRead(engine / factor) * factor;
+}
+
+// Whether b is read back above a (strictly, or not below it otherwise), for values of quantity q
+// written by PutReal. The values themselves decide where their difference is beyond the
+// rounding of the written digits; otherwise they are read back.
+bool ReadBackInOrder(double a, double b, Quantity q, bool strictly)
+{
+    const double scale = std::fmax(std::fabs(a), std::fabs(b));
+    if (b - a > 1e-10 * scale) return true;
+    if (!strictly && b >= a) return true;  // the rounding keeps the order: a tie at most
+    const double ra = AsRead(a, q), rb = AsRead(b, q);
+    return strictly ? rb > ra : rb >= ra;
 }
 
 // One setting of a header block (a row of the tables of engine/ModelHeader.h).
@@ -44,22 +277,117 @@ void PutHeaderRow(ModelText& t, const char* key, int v, HeaderRowStyle)
     t.KeyInt(key, v);
 }
 
-#define VASQUIL_WRITE_HEADER_ROW(text, kind, owner, name, key, quantity, unit, value, style, rule) \
-    PutHeaderRow(text, key, VASQUIL_HEADER_OWNER_##owner.name, style);
+// The header's settings as the reader gets them back (some are written with six digits): what
+// the nodes' state is derived under.
+using SettingsAsRead = std::vector<std::pair<double*, double>>;
 
-void FormatHeader(ModelText& t)
+// While it lives, the control block holds the settings as the reader will read them, with what
+// the reader makes of them (the density of ice, the surface ice concentrations kept in order).
+class ControlAsRead
+{
+public:
+    explicit ControlAsRead(const SettingsAsRead& settings)
+    {
+        ModelControl& mc = g_ModelControl;
+        for (const auto& [field, value] : settings) Set(*field, value);
+        if (mc.FileType > FileTypeOpenWater) Set(mc.IceDensity, mc.IceSpecificGravity * mc.WaterDensity);
+        if (mc.FileType == FileTypeThermalIce) {
+            if (mc.MinSurfaceIceConcentration < 0) Set(mc.MinSurfaceIceConcentration, 0.0);
+            if (mc.MaxSurfaceIceConcentration > 1) Set(mc.MaxSurfaceIceConcentration, 1.0);
+            if (mc.MinSurfaceIceConcentration > mc.MaxSurfaceIceConcentration) {
+                Set(mc.MaxSurfaceIceConcentration, 1.0);
+                Set(mc.MinSurfaceIceConcentration, 0.01);
+            }
+        }
+    }
+    ~ControlAsRead()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) *it->first = it->second;
+    }
+    ControlAsRead(const ControlAsRead&) = delete;
+    ControlAsRead& operator=(const ControlAsRead&) = delete;
+
+private:
+    SettingsAsRead saved_;
+    void Set(double& field, double value)
+    {
+        saved_.emplace_back(&field, field);
+        field = value;
+    }
+};
+
+// Checks a header value just written as the reader checks it: its quantity's range, and the
+// rule of its row; keeps the value the reader gets.
+void CheckHeaderRow(ModelText& t, double* setting, const char* key, Quantity quantity, HeaderRowRule rule,
+                    const char* system, SettingsAsRead* settings)
+{
+    const char* field = key;
+    while (*field == ' ') ++field;
+    const double v = CheckLast(t, quantity, field);
+    settings->emplace_back(setting, v);
+    if (rule == SoundTolerance && t.code == WriteOk && !IsSoundTolerance(v)) {
+        const std::string token(LastNumber(t.text).token);
+        Refuse(t, ToleranceMessage, system, token.c_str(), MinimumTolerance);
+    }
+}
+
+#define VASQUIL_CHECK_HEADER_Real(field, key, quantity, rule, system)                                                  \
+    CheckHeaderRow(t, &(field), key, quantity, rule, system, settings);
+#define VASQUIL_CHECK_HEADER_Int(field, key, quantity, rule, system)
+#define VASQUIL_WRITE_HEADER_ROW(text, kind, owner, name, key, quantity, unit, value, style, rule)                     \
+    PutHeaderRow(text, key, VASQUIL_HEADER_OWNER_##owner.name, style);                                                 \
+    VASQUIL_CHECK_HEADER_##kind(VASQUIL_HEADER_OWNER_##owner.name, key, quantity, rule, VASQUIL_HEADER_SYSTEM_##owner)
+
+// The number of records in a chain.
+template <class Record> int ChainLength(const Record* head)
+{
+    int n = 0;
+    for (const Record* r = head; r; r = r->Next) ++n;
+    return n;
+}
+
+// The counts of the header: each as many as the chain holds, and at least the reader's fewest.
+void CheckCounts(ModelText& t)
 {
     const ModelControl& mc = g_ModelControl;
+    const struct {
+        const char* what;
+        int count, chained, fewest;
+    } counts[] = {
+        {"nodes", mc.NodeCount, ChainLength(g_Nodes), 2},
+        {"elements", mc.ElementCount, ChainLength(g_Elements), 1},
+        {"boundary elements", mc.BoundaryElementCount, ChainLength(g_BoundaryElements), 1},
+        {"junctions", mc.JunctionCount, ChainLength(g_Junctions), 0},
+    };
+    for (const auto& c : counts) {
+        if (c.count != c.chained) Refuse(t, CountMismatchMessage, c.count, c.what, c.chained);
+        if (c.chained < c.fewest) Refuse(t, TooFewMessage, c.chained, c.what, c.fewest);
+    }
+}
+
+void FormatHeader(ModelText& t, SettingsAsRead* settings)
+{
+    ModelControl& mc = g_ModelControl;
     t.Where("header");
+    if (mc.FileType < FileTypeOpenWater || mc.FileType > FileTypeThermalIce) Refuse(t, FileTypeMessage, mc.FileType);
     t.KeyInt(" File Type", mc.FileType);
     t.KeyReal(" Delta t (s)", mc.DeltaT);
+    if (const WrittenNumber n = LastNumber(t.text); !(n.value > 0))
+        Refuse(t, TimeStepMessage, std::string(n.token).c_str());
     t.KeyReal(" Max Delta t (s)", mc.MaxDeltaT);
+    if (const WrittenNumber n = LastNumber(t.text); !(n.value >= MinimumTimeStep))
+        Refuse(t, MaxTimeStepMessage, std::string(n.token).c_str(), MinimumTimeStep);
     t.KeyReal(" Model Time (s)", mc.ModelTime);
+    const int* d = mc.StartDate;
+    if (d[1] < 1 || d[1] > 12 || d[2] < 1 || d[2] > 31 || d[3] < 0 || d[3] > 23 || d[4] < 0 || d[4] > 59 || d[5] < 0 ||
+        d[5] > 59)
+        Refuse(t, StartDateMessage, d[0], d[1], d[2], d[3], d[4], d[5]);
     char date[96];
-    std::snprintf(date, sizeof date, " Simulation Start DateTime (YYYY MM DD HH MM SS) = %4d %02d %02d %02d %02d %02d\n\n",
-                  mc.StartDate[0], mc.StartDate[1], mc.StartDate[2], mc.StartDate[3], mc.StartDate[4],
-                  mc.StartDate[5]);
+    std::snprintf(date, sizeof date,
+                  " Simulation Start DateTime (YYYY MM DD HH MM SS) = %4d %02d %02d %02d %02d %02d\n\n", d[0], d[1],
+                  d[2], d[3], d[4], d[5]);
     t.Put(date);
+    CheckCounts(t);
     t.KeyInt(" Number of Nodes", mc.NodeCount);
     t.KeyInt(" Number of Elements", mc.ElementCount);
     t.KeyInt(" Number of  Boundary Elements", mc.BoundaryElementCount);
@@ -81,6 +409,11 @@ void FormatHeader(ModelText& t)
         VASQUIL_DYNAMIC_ICE_HEADER(VASQUIL_WRITE_HEADER_ROW, t)
         t.Put("\n");
     } else if (mc.FileType == FileTypeThermalIce) {
+        if (mc.AtmosphericZoneCount < 0 || mc.AtmosphericZoneCount > MaxAtmosphericZones)
+            Refuse(t, CapacityMessage, "Number of Atmospheric Zones", mc.AtmosphericZoneCount, MaxAtmosphericZones);
+        if (mc.BridgingEventCount < 0 || mc.BridgingEventCount > MaxBridgingEvents)
+            Refuse(t, CapacityMessage, "Number of User Defined Bridging Events", mc.BridgingEventCount,
+                   MaxBridgingEvents);
         t.KeyInt(" Number of Atmospheric Zones", mc.AtmosphericZoneCount);
         t.KeyInt(" Number of User Defined Bridging Events", mc.BridgingEventCount);
         VASQUIL_THERMAL_ICE_HEADER(VASQUIL_WRITE_HEADER_ROW, t)
@@ -88,176 +421,184 @@ void FormatHeader(ModelText& t)
     }
 }
 #undef VASQUIL_WRITE_HEADER_ROW
+#undef VASQUIL_CHECK_HEADER_Int
+#undef VASQUIL_CHECK_HEADER_Real
 
+// The values the reader gets back of a node's place, by node number (the first node of a number
+// in chain order, as the reader finds it): what a zero-length element and a computed junction
+// branch length are judged by.
+struct NodePlace {
+    double Chainage = 0, Easting = 0, Northing = 0;
+};
+using NodePlaces = std::unordered_map<int, NodePlace>;
+
+// Writes the cross section of a node and checks it as the reader will read it.
 void FormatCrossSection(ModelText& t, const NodeRecord* node)
 {
-    const double L = g_ModelControl.LengthFactor;
     const CrossSectionTable* cs = node->CrossSection;
     t.Where("cross section of node %d", node->Number);
     if (!cs) {
-        t.Fail(WriteIncomplete, " The cross section of node %d is missing: model file not written\n", node->Number);
+        Refuse(t, MissingSectionMessage, node->Number);
         return;
     }
     const int points = std::min(cs->PointCount, static_cast<int>(cs->Points.size()));
+    if (points < 2 || points > MaxSectionPoints) Refuse(t, PointCountMessage, node->Number, points, MaxSectionPoints);
     t.TabInt(points);
-    t.TabReal(cs->LeftBankStation / L);
-    t.TabReal(cs->RightBankStation / L);
+    const double left = PutReal(t, cs->LeftBankStation, AsLength, "left bank station");
+    const double right = PutReal(t, cs->RightBankStation, AsLength, "right bank station");
     t.Put(" \n");
+    // The stations as the reader gets them: going back, or a bank that matches none, is refused.
+    bool leftMatches = false, rightMatches = false;
     for (int i = 0; i < points; ++i) {
-        t.TabReal(cs->Points[i].Station / L);
-        t.TabReal(cs->Points[i].Elevation / L);
+        const double station = PutReal(t, cs->Points[i].Station, AsLength, "station", "point", i + 1);
+        if (i > 0 && !ReadBackInOrder(cs->Points[i - 1].Station, station, AsLength, false))
+            Refuse(t, StationsGoBackMessage, LastNumber(t.text).value, i + 1, node->Number);
+        PutReal(t, cs->Points[i].Elevation, AsLength, "elevation", "point", i + 1);
+        leftMatches = leftMatches || station == left;
+        rightMatches = rightMatches || station == right;
         if ((i + 1) % 6 == 0 && i + 1 < points) t.Put(" \n");
     }
+    // Values apart in the engine may still be one number once written.
+    const auto matchesAsRead = [&](double bank) {
+        const double read = AsRead(bank, AsLength);
+        for (int i = 0; i < points; ++i)
+            if (AsRead(cs->Points[i].Station, AsLength) == read) return true;
+        return false;
+    };
+    if (!leftMatches && !matchesAsRead(left)) Refuse(t, BankMatchesNoPointMessage, "Left", node->Number);
+    if (!rightMatches && !matchesAsRead(right)) Refuse(t, BankMatchesNoPointMessage, "Right", node->Number);
     t.Put(" \n");
-    const int roughness = std::clamp(cs->RoughnessRowCount, 0, MaxRoughnessRows);
-    t.TabInt(roughness);
-    for (int r = 0; r < roughness; ++r) {
-        t.TabReal(cs->RoughnessRows[0][r] / L);
-        for (int k = 1; k < 4; ++k) t.TabReal(cs->RoughnessRows[k][r]);
+    const int roughness = cs->RoughnessRowCount;
+    if (roughness < 1 || roughness > MaxRoughnessRows)
+        Refuse(t, RoughnessRowCountMessage, node->Number, roughness, MaxRoughnessRows);
+    const int roughnessRows = std::clamp(roughness, 0, MaxRoughnessRows);
+    t.TabInt(roughnessRows);
+    for (int r = 0; r < roughnessRows; ++r) {
+        PutReal(t, cs->RoughnessRows[0][r], AsLength, "elevation", "roughness row", r + 1);
+        for (int k = 1; k < 4; ++k)
+            PutReal(t, cs->RoughnessRows[k][r], AsRoughness, "Manning n", "roughness row", r + 1);
     }
     t.Put(" \n");
-    const int sinuosity = std::clamp(cs->SinuosityRowCount, 0, MaxSinuosityRows);
-    t.TabInt(sinuosity);
-    for (int r = 0; r < sinuosity; ++r) {
-        t.TabReal(cs->SinuosityRows[0][r] / L);
-        t.TabReal(cs->SinuosityRows[1][r]);
+    const int sinuosity = cs->SinuosityRowCount;
+    if (sinuosity < 1 || sinuosity > MaxSinuosityRows)
+        Refuse(t, SinuosityRowCountMessage, node->Number, sinuosity, MaxSinuosityRows);
+    const int sinuosityRows = std::clamp(sinuosity, 0, MaxSinuosityRows);
+    t.TabInt(sinuosityRows);
+    for (int r = 0; r < sinuosityRows; ++r) {
+        PutReal(t, cs->SinuosityRows[0][r], AsLength, "elevation", "sinuosity row", r + 1);
+        PutReal(t, cs->SinuosityRows[1][r], AsSinuosity, "sinuosity", "sinuosity row", r + 1);
     }
     t.Put(" \n\n");
 }
 
-void FormatNodeRow(ModelText& t, const NodeRecord* node)
+void FormatNodeRow(ModelText& t, const NodeRecord* node, NodePlaces* places)
 {
     const ModelControl& mc = g_ModelControl;
-    const double L = mc.LengthFactor;
-    const double L2 = L * L;
-    const double L3 = L * L * L;
-    const double X = mc.DistanceFactor * L;
     t.Where("row of node %d", node->Number);
-    t.TabInt(node->Number);
-    t.TabReal(node->RiverStation);
-    t.TabInt(node->SectionCode);
-    t.TabInt(node->Reach);
-    t.TabFixed(node->Easting / L);
-    t.TabFixed(node->Northing / L);
-    t.TabReal(node->Chainage / X);
-    t.TabReal(node->Invert / L);
-    t.TabReal(node->ManningN);
-    t.TabReal((node->SectionCode != 0 ? node->TopWidth : node->RectWidth) / L);
-    t.TabInt(node->HydroCode);
-    t.TabReal(node->Stage / L);
-    t.TabReal(node->Discharge / L3);
-    switch (mc.FileType) {
-    case FileTypeStaticIce:
-        t.TabReal(node->IceConcentration);
-        t.TabReal(node->IceThickness / L);
-        t.TabReal(node->IceRoughness);
-        t.TabInt(node->IceRoughnessMode);
-        t.TabInt(node->JamFlag);
-        break;
-    case FileTypeDynamicIce:
-        t.TabReal(node->IceVelocity / L);
-        t.TabReal(node->IceConcentration);
-        t.TabReal(node->SolidIceArea / L2);
-        t.TabReal(node->IceRoughness);
-        t.TabInt(node->IceRoughnessMode);
-        break;
-    case FileTypeThermalIce:
-        t.TabReal(node->IceVelocity / L);
-        t.TabReal(node->WaterTemp);
-        t.TabReal(node->FrazilConcentration);
-        t.TabReal(node->AnchorIceArea / L2);
-        t.TabReal(node->IceConcentration);
-        t.TabReal(node->SlushArea / L2);
-        t.TabReal(node->UnderSlushArea / L2);
-        t.TabReal(node->SolidIceArea / L2);
-        t.TabReal(node->BorderWidthLeft / L);
-        t.TabReal(node->BorderWidthRight / L);
-        t.TabReal(node->BorderIceArea / L2);
-        t.TabReal(node->IceRoughness);
-        t.TabInt(node->IceRoughnessMode);
-        t.TabInt(node->ZoneNumber);
-        t.TabReal(node->Hwa);
-        t.TabReal(node->Jwa);
-        t.TabReal(node->Kwa);
-        t.TabReal(node->FroudeMax);
-        t.TabReal(node->Hia);
-        break;
-    default:
-        break;
-    }
+    const bool section = node->SectionCode != 0;
+    const NodeRowColumns columns = NodeColumnsOf(mc.FileType);
+    // The node as the reader will read it: defaults, then the values of its row as written.
+    NodeRecord read;
+    SetNodeDefaults(&read);
+    read.WaterTemp = mc.WaterTemperature;
+    for (const std::span<const NodeColumn> part : {columns.common, columns.ofFileType})
+        for (const NodeColumn& column : part) {
+            if (column.form == IntegerColumn) {
+                t.TabInt(node->*column.integer);
+                read.*column.integer = node->*column.integer;
+                continue;
+            }
+            const double engine = section && column.sectionReal ? node->*column.sectionReal : node->*column.real;
+            if (column.form == FixedColumn) t.TabFixed(engine / UnitFactor(column.quantity));
+            else t.TabReal(engine / UnitFactor(column.quantity));
+            read.*column.real = CheckLast(t, column.quantity, column.name);
+        }
+    read.TopWidth = read.RectWidth;
+    const double width = read.RectWidth;
+    // The first node of a number is the one the reader finds.
+    places->emplace(node->Number, NodePlace{read.Chainage, read.Easting, read.Northing});
+
+    if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > 3)
+        Refuse(t, IceRoughnessModeMessage, node->IceRoughnessMode, node->Number);
+    const int code = node->SectionCode;
+    if (code > MaxSectionLevels || code < -MaxSectionLevels)
+        Refuse(t, TooManyLevelsMessage, code, node->Number, MaxSectionLevels);
+    if (code == 1 || code == -1) Refuse(t, TooFewLevelsMessage, code, node->Number);
+    if (code == 0 && !(width >= NarrowestWidth && width <= WidestWidth))
+        Refuse(t, RectWidthMessage, node->Number, width, NarrowestWidth, WidestWidth);
     t.Put(" \n");
-    if (node->SectionCode >= 2 || node->SectionCode <= -2) {
+    if (code >= 2 || code <= -2) {
         FormatCrossSection(t, node);
         t.Put(" \n");
     }
+    // Values in range may still give a state out of range together (a large ice area over a
+    // narrow width makes a thick cover): the state is derived as the reader derives it, from the
+    // node's own cross section (what the reader builds from its points, to their written digits).
+    if (t.code == WriteOk && (code == 0 || node->CrossSection)) {
+        read.CrossSection = code == 0 ? nullptr : node->CrossSection;
+        Quantity quantity = AsNumber;
+        double value = 0;
+        const char* name = DeriveInitialNodeState(&read, &value, &quantity);
+        read.CrossSection = nullptr;
+        if (name) {
+            t.Where("row of node %d", node->Number);
+            const QuantityRange& range = RangeOf(quantity);
+            Refuse(t, StateOutOfRangeMessage, name, node->Number, value, range.name, range.low, range.high, range.unit);
+        }
+    }
 }
 
-// The rows a boundary series carries for the element's codes, or none.
-enum SeriesLayout { InflowRows, StageRows, StageAndDischargeRows, RatingRows, NoSeriesRows };
-
-SeriesLayout LayoutOf(const BoundaryElementRecord* b)
+// The times of a series (s) increase from row to row as the reader gets them back; the reader
+// looks its values up by binary search.
+void CheckSeriesTimes(ModelText& t, const char* owner, int number, std::span<const double> times)
 {
-    const int sc = b->StageCode;
-    const int dc = b->DischargeCode;
-    if (sc == 0 && (dc == 1 || dc == 99)) return InflowRows;
-    if (sc == 1 && dc == 0) return StageRows;
-    if (sc == 1 && dc == 1) return StageAndDischargeRows;
-    if (sc == 2 || dc == 2) return RatingRows;
-    return NoSeriesRows;
+    for (size_t r = 1; r < times.size(); ++r)
+        if (!ReadBackInOrder(times[r - 1], times[r], AsHours, true)) {
+            Refuse(t, SeriesTimesMessage, owner, number, static_cast<int>(r),
+                   AsRead(times[r - 1], AsHours) / SecondsPerHour, static_cast<int>(r + 1),
+                   AsRead(times[r], AsHours) / SecondsPerHour);
+            return;
+        }
 }
 
 void FormatBoundaryHydrograph(ModelText& t, const BoundaryElementRecord* b)
 {
     const ModelControl& mc = g_ModelControl;
-    const double L = mc.LengthFactor;
-    const double L3 = L * L * L;
     const BoundaryHydrograph* h = b->Hydrograph;
-    const SeriesLayout layout = LayoutOf(b);
+    const SeriesLayout layout = SeriesLayoutOf(b->StageCode, b->DischargeCode);
+    const bool hasRows = layout != LoopedRatingRows && layout != NoSeriesRows;
     t.Where("series of boundary element %d", b->Number);
     int rows = h ? h->RowCount : 0;
     if (h)
         for (const std::vector<double>& column : h->Columns) rows = std::min(rows, static_cast<int>(column.size()));
-    if (layout != NoSeriesRows && rows < 1) {
-        t.Fail(WriteIncomplete, " The series of boundary element %d has no rows: model file not written\n", b->Number);
+    if (hasRows && rows < 1) {
+        Refuse(t, SeriesWithoutRowsMessage, b->Number);
         return;
     }
-    if (layout == NoSeriesRows) rows = 0;
+    if (rows > MaxSeriesEntries)
+        Refuse(t, TooManySeriesRowsMessage, "boundary element", b->Number, rows, MaxSeriesEntries);
+    if (!hasRows) rows = 0;
     t.TabInt(rows);
     t.Put(" \n");
+    // The columns by the table the reader reads them by; the rows are looked up by their time,
+    // or by their discharge on a rating curve.
+    const std::span<const SeriesColumn> columns = SeriesColumnsOf(layout, mc.FileType);
+    const int key = layout == RatingRows ? 2 : 0;
     for (int r = 0; r < rows; ++r) {
-        const auto& c = h->Columns;
-        switch (layout) {
-        case InflowRows:
-            t.TabReal(c[0][r] / SecondsPerHour);
-            t.TabReal(c[2][r] / L3);
-            if (mc.FileType == FileTypeDynamicIce) {
-                t.TabReal(c[3][r] / L);
-                t.TabReal(c[6][r]);
-                t.TabReal(c[8][r] / L);
-            } else if (mc.FileType == FileTypeThermalIce) {
-                t.TabReal(c[3][r] / L);
-                t.TabReal(c[4][r]);
-                t.TabReal(c[5][r]);
-                t.TabReal(c[6][r]);
-                t.TabReal(c[7][r] / L);
-                t.TabReal(c[8][r] / L);
-            }
-            break;
-        case StageRows:
-            t.TabReal(c[0][r] / SecondsPerHour);
-            t.TabReal(c[1][r] / L);
-            break;
-        case StageAndDischargeRows:
-            t.TabReal(c[0][r] / SecondsPerHour);
-            t.TabReal(c[2][r] / L3);
-            t.TabReal(c[1][r] / L);
-            break;
-        default:
-            t.TabReal(c[1][r] / L);
-            t.TabReal(c[2][r] / L3);
-            break;
-        }
+        for (const SeriesColumn& column : columns)
+            PutReal(t, h->Columns[column.column][r], column.quantity, column.name, "row", r + 1);
         t.Put(" \n");
+    }
+    if (layout == RatingRows) {
+        const std::vector<double>& discharges = h->Columns[key];
+        for (int r = 1; r < rows; ++r)
+            if (!ReadBackInOrder(discharges[r - 1], discharges[r], AsDischarge, false)) {
+                Refuse(t, RatingDischargesMessage, b->Number, r, AsRead(discharges[r - 1], AsDischarge), r + 1,
+                       AsRead(discharges[r], AsDischarge));
+                break;
+            }
+    } else if (rows > 0) {
+        CheckSeriesTimes(t, "boundary element", b->Number, std::span<const double>(h->Columns[key].data(), rows));
     }
     t.Put(" \n");
 }
@@ -267,13 +608,86 @@ int NumberOf(const NodeRecord* node)
     return node ? node->Number : -1;
 }
 
+// Whether the reader finds a node that a record refers to by the number written: a node of the
+// model (the first of its number), and for an element or a boundary element a number of 0 or
+// more (a negative one means no node there).
+bool ReaderFindsNode(const NodeRecord* node, const NodePlaces& places, bool negativeIsNone)
+{
+    return node && !(negativeIsNone && node->Number < 0) && places.count(node->Number) > 0;
+}
+
+// Elements that join two nodes at one chainage (no junction branch), judged by the places the
+// reader gets and the branches the junction rows make.
+void CheckElementLengths(ModelText& t, const NodePlaces& places)
+{
+    std::unordered_map<int, const ElementRecord*> firstOfNumber;
+    for (const ElementRecord* e = g_Elements; e; e = e->Next) firstOfNumber.emplace(e->Number, e);
+    std::vector<const ElementRecord*> branches;
+    for (const JunctionRecord* j = g_Junctions; j; j = j->Next)
+        for (const ElementRecord* e : j->ReadElements)
+            if (e)
+                if (const auto it = firstOfNumber.find(e->Number); it != firstOfNumber.end())
+                    branches.push_back(it->second);
+    for (const ElementRecord* e = g_Elements; e; e = e->Next) {
+        if (std::find(branches.begin(), branches.end(), e) != branches.end()) continue;
+        const NodeRecord* one = e->Nodes[0];
+        const NodeRecord* two = e->Nodes[1];
+        if (!one || !two) continue;
+        const auto a = places.find(one->Number);
+        const auto b = places.find(two->Number);
+        if (a != places.end() && b != places.end() && a->second.Chainage == b->second.Chainage) {
+            t.Where("element %d", e->Number);
+            Refuse(t, ZeroLengthElementMessage, e->Number, one->Number, two->Number);
+            return;
+        }
+    }
+}
+
+void FormatJunction(ModelText& t, const JunctionRecord* j, const NodePlaces& places)
+{
+    const double L = g_ModelControl.LengthFactor;
+    t.Where("junction %d", j->Number);
+    t.TabInt(j->Number);
+    t.TabInt(j->ReadType);
+    static const char* const NodeNames[4] = {"node A", "node B", "node C", "node D"};
+    static const char* const ElementNames[3] = {"AB", "AC", "AD"};
+    for (int k = 0; k < 4; ++k) {
+        if (!ReaderFindsNode(j->ReadNodes[k], places, false))
+            Refuse(t, MissingNodeMessage, NodeNames[k], "junction", j->Number, NumberOf(j->ReadNodes[k]));
+        t.TabInt(NumberOf(j->ReadNodes[k]));
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (!j->ReadElements[k]) Refuse(t, MissingElementMessage, ElementNames[k], j->Number);
+        t.TabInt(j->ReadElements[k] ? j->ReadElements[k]->Number : -1);
+    }
+    // A branch whose length is not given takes the plan distance between node A and its node,
+    // which must not be 0. Branches AB, AC, AD end at nodes B, C, D.
+    for (int k = 0; k < 3; ++k) {
+        const ElementRecord* e = j->ReadElements[k];
+        t.TabReal(e ? e->GivenLength / L : 0.0);
+        char field[16];
+        std::snprintf(field, sizeof field, "length %s", ElementNames[k]);
+        const double length = CheckLast(t, AsLength, field);
+        const NodeRecord* a = j->ReadNodes[0];
+        const NodeRecord* branch = j->ReadNodes[k + 1];
+        if (length > 0 || !a || !branch) continue;
+        const auto pa = places.find(a->Number);
+        const auto pb = places.find(branch->Number);
+        if (pa == places.end() || pb == places.end()) continue;
+        const double de = pb->second.Easting - pa->second.Easting;
+        const double dn = pb->second.Northing - pa->second.Northing;
+        if (!(std::sqrt(de * de + dn * dn) > 0))
+            Refuse(t, CoincidentJunctionNodesMessage, j->Number, ElementNames[k], a->Number, branch->Number);
+    }
+    t.Put(" \n");
+}
+
 void FormatModel(ModelText& t)
 {
     const ModelControl& mc = g_ModelControl;
     const bool metric = IsMetric();
-    const double L = mc.LengthFactor;
-    const double X = mc.DistanceFactor * L;
-    FormatHeader(t);
+    SettingsAsRead settings;
+    FormatHeader(t, &settings);
 
     t.Put("\n \tNode Information \n");
     t.Put(metric ? "\n \tNode #\tHECRAS RS\tsection code\treach #\teasting (m)\tnorthing (m)\tx (km)\t invert (m)\tnRect"
@@ -296,7 +710,12 @@ void FormatModel(ModelText& t)
                        "\ticeroughness mode\tzonenumber\thwa (W/Sq m/degC)\tjwa (W/Sq m/degC)\tkwa (W/Sq m/degC)"
                        "\tFroudemax\thia (W/Sq m /degC)");
     t.Put("\n\n");
-    for (const NodeRecord* n = g_Nodes; n; n = n->Next) FormatNodeRow(t, n);
+    NodePlaces places;
+    places.reserve(static_cast<size_t>(std::max(mc.NodeCount, 0)));
+    {
+        const ControlAsRead asRead(settings);
+        for (const NodeRecord* n = g_Nodes; n; n = n->Next) FormatNodeRow(t, n, &places);
+    }
     std::printf(" Done the nodes\n");
 
     t.Put("\n \tElement Information \n");
@@ -304,8 +723,12 @@ void FormatModel(ModelText& t)
     for (const ElementRecord* e = g_Elements; e; e = e->Next) {
         t.Where("element %d", e->Number);
         t.TabInt(e->Number);
-        t.TabInt(NumberOf(e->Nodes[0]));
-        t.TabInt(NumberOf(e->Nodes[1]));
+        for (int k = 0; k < 2; ++k) {
+            if (!ReaderFindsNode(e->Nodes[k], places, true))
+                Refuse(t, MissingNodeMessage, k == 0 ? "node one" : "node two", "element", e->Number,
+                       NumberOf(e->Nodes[k]));
+            t.TabInt(NumberOf(e->Nodes[k]));
+        }
         for (double c : e->Codes) t.TabReal(c);
         t.Put(" \n");
     }
@@ -315,6 +738,8 @@ void FormatModel(ModelText& t)
     t.Put("\n \tBoundary Element #\tNode #\tBoundary condition codes\n\n");
     for (const BoundaryElementRecord* b = g_BoundaryElements; b; b = b->Next) {
         t.Where("boundary element %d", b->Number);
+        if (!ReaderFindsNode(b->Node(), places, true))
+            Refuse(t, MissingNodeMessage, "node", "boundary element", b->Number, NumberOf(b->Node()));
         t.TabInt(b->Number);
         t.TabInt(NumberOf(b->Node()));
         t.TabReal(b->Position);
@@ -328,16 +753,9 @@ void FormatModel(ModelText& t)
     if (mc.JunctionCount > 0) {
         t.Put("\n \tJunction #\tJunction type\tnodeA\tnodeB\tnodeC\tnodeD\telementAB\telementAC\telementAD"
               "\tlengthAB\tlengthAC\tlengthAD\n\n");
-        for (const JunctionRecord* j = g_Junctions; j; j = j->Next) {
-            t.Where("junction %d", j->Number);
-            t.TabInt(j->Number);
-            t.TabInt(j->ReadType);
-            for (const NodeRecord* n : j->ReadNodes) t.TabInt(NumberOf(n));
-            for (const ElementRecord* e : j->ReadElements) t.TabInt(e ? e->Number : -1);
-            for (const ElementRecord* e : j->ReadElements) t.TabReal(e ? e->GivenLength / L : 0.0);
-            t.Put(" \n");
-        }
+        for (const JunctionRecord* j = g_Junctions; j; j = j->Next) FormatJunction(t, j, places);
     }
+    CheckElementLengths(t, places);
 
     // Zones and events belong to thermal ice: a model saved as another type leaves them out,
     // and the engine keeps them for a change back to thermal ice.
@@ -345,24 +763,28 @@ void FormatModel(ModelText& t)
     if (thermal && mc.AtmosphericZoneCount > 0) {
         t.Put("\n \tAtmospheric Zone #\t# of values\n\n");
         const int zones = std::min(mc.AtmosphericZoneCount, static_cast<int>(g_AtmosphericZoneBlock.size()));
-        if (zones < mc.AtmosphericZoneCount)
-            t.Fail(WriteIncomplete, " Atmospheric zone %d has no rows: model file not written\n", zones + 1);
+        if (zones < mc.AtmosphericZoneCount) Refuse(t, ZoneWithoutRowsMessage, zones + 1);
         for (int i = 0; i < zones; ++i) {
             const AtmosphericZoneRecord& z = g_AtmosphericZoneBlock[i];
             t.Where("atmospheric zone %d", z.Number);
             const int rows = std::min({z.RowCount, static_cast<int>(z.Time.size()),
                                        static_cast<int>(z.AirTemperature.size()),
                                        static_cast<int>(z.SolarRadiation.size())});
-            if (rows < 1) t.Fail(WriteIncomplete, " Atmospheric zone %d has no rows: model file not written\n", z.Number);
+            if (rows < 1) Refuse(t, ZoneWithoutRowsMessage, z.Number);
+            if (rows > MaxSeriesEntries)
+                Refuse(t, TooManySeriesRowsMessage, "atmospheric zone", z.Number, rows, MaxSeriesEntries);
             t.TabInt(z.Number);
-            t.TabInt(rows);
+            t.TabInt(std::max(rows, 0));
             t.Put(" \n");
+            std::vector<double> times;
+            times.reserve(static_cast<size_t>(std::max(rows, 0)));
             for (int r = 0; r < rows; ++r) {
-                t.TabReal(z.Time[r] / SecondsPerHour);
-                t.TabReal(z.AirTemperature[r]);
-                t.TabReal(z.SolarRadiation[r]);
+                times.push_back(PutReal(t, z.Time[r], AsHours, "time", "row", r + 1));
+                PutReal(t, z.AirTemperature[r], AsTemperature, "air temperature", "row", r + 1);
+                PutReal(t, z.SolarRadiation[r], AsRadiation, "solar radiation", "row", r + 1);
                 t.Put(" \n");
             }
+            CheckSeriesTimes(t, "atmospheric zone", z.Number, times);
             t.Put(" \n \n");
         }
     }
@@ -375,9 +797,9 @@ void FormatModel(ModelText& t)
             const BridgingEventRecord& e = g_BridgingEventBlock[i];
             t.Where("bridging event %d", e.Number);
             t.TabInt(e.Number);
-            t.TabReal(e.BridgingLocation / X);
-            t.TabReal(e.BridgingTime / SecondsPerHour);
-            t.TabReal(e.FrontLocation / X);
+            PutReal(t, e.BridgingLocation, AsStation, "Bridging Location");
+            PutReal(t, e.BridgingTime, AsHours, "Bridging Time");
+            PutReal(t, e.FrontLocation, AsStation, "Ice Front Location");
             t.Put(" \n");
         }
     }
@@ -389,6 +811,10 @@ void FormatModel(ModelText& t)
         const int rows = jam ? std::min({jam->RowCount, static_cast<int>(jam->RowType.size()),
                                          static_cast<int>(jam->Id.size())})
                              : 0;
+        if (rows > MaxJamTableRows) {
+            t.Where("ice jam stability table");
+            Refuse(t, TooManyJamRowsMessage, rows, MaxJamTableRows);
+        }
         t.TabInt(std::max(rows, 0));
         t.Put("\n");
         for (int r = 0; r < rows; ++r) {
@@ -429,13 +855,17 @@ int SaveModelFile(const std::filesystem::path& path)
 
 int WriteModelHeader(FILE* stream)
 {
-    return FormatAndEmit(stream, false, [](ModelText& t) { FormatHeader(t); });
+    return FormatAndEmit(stream, false, [](ModelText& t) {
+        SettingsAsRead settings;
+        FormatHeader(t, &settings);
+    });
 }
 
 int WriteNodeRow(FILE* stream, const NodeRecord* node)
 {
     return FormatAndEmit(stream, false, [node](ModelText& t) {
-        if (node) FormatNodeRow(t, node);
+        NodePlaces places;
+        if (node) FormatNodeRow(t, node, &places);
     });
 }
 

@@ -4,6 +4,9 @@
 
 #include "datalib/DisplayModel.h"
 #include "datalib/ModelState.h"
+#include "engine/SteadyRun.h"
+#include "engine/TimeStepping.h"
+#include "engine/Units.h"
 #include "platform/TestHooks.h"
 
 #include <chrono>
@@ -148,6 +151,84 @@ TEST_F(DocumentTest, ATargetThatCannotTakeTheFileIsReportedAndChangesNothing)
     EXPECT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(Document()->GetPathName(), inner);
     EXPECT_EQ(ReadBytes(river.string()), bytes);
+}
+
+// A node's station edited beyond any river (1e12 km) is not saved: the message names the node,
+// the field and the range, and the file on disk stays as it was.
+TEST_F(DocumentTest, ASaveTheReaderWouldRefuseSaysWhyAndKeepsTheFile)
+{
+    const std::filesystem::path river = Copy("ft0-metric.vqx", "river.vqx");
+    ASSERT_TRUE(Open(river));
+    const auto stamp = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(river, stamp);
+    const std::string bytes = ReadBytes(river.string());
+    CVasquilDoc* doc = Document();
+    VQXDisplayLib::VQXDisplayNode* node = doc->DisplayModel->FirstNode();
+    while (node && node->Number != 3) node = doc->DisplayModel->NextNode();
+    ASSERT_NE(node, nullptr);
+    node->Station = 1e12;
+    doc->State->WriteNodeToEngine(node);
+
+    for (UINT command : {ID_FILE_SAVE, ID_FILE_SAVE_AS}) {
+        SCOPED_TRACE(command == ID_FILE_SAVE ? "Save" : "Save As");
+        MessageBoxSink boxes;
+        FileDialogProvider files;
+        files.answers = {river};
+        // Save As onto the file asks first whether to replace it.
+        const bool saveAs = command == ID_FILE_SAVE_AS;
+        if (saveAs) boxes.answers = {IDYES};
+        Command(command);
+        ASSERT_EQ(boxes.shown.size(), saveAs ? 2u : 1u);
+        EXPECT_EQ(boxes.shown.back().text, "Could not save " + river.string() +
+                                               ": Number 1e+12 (x) in the row of node 3 is out of range (station from "
+                                               "-1e+09 to 1e+09 m): model file not written.");
+        EXPECT_EQ(ReadBytes(river.string()), bytes);
+        EXPECT_EQ(std::filesystem::last_write_time(river), stamp);
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            EXPECT_EQ(entry.path().filename(), "river.vqx") << "nothing else is left in the folder";
+    }
+}
+
+// The state a run leaves in the engine is what Save writes: it opens again without a message.
+TEST_F(DocumentTest, WhatARunLeavesSavesAndOpensAgain)
+{
+    struct Case {
+        const char* name;
+        std::filesystem::path model;
+        bool steady;
+    };
+    const Case cases[] = {
+        {"a thermal model after a steady pass", FixturePath("ft3-imperial.vqx"), true},
+        {"a static-ice model after a steady pass", FixturePath("ft1-metric.vqx"), true},
+        {"the thermal example after six hours", std::string(VASQUIL_SOURCE_DIR) + "/examples/sample-thermal.vqx",
+         false},
+        {"the dynamic-ice example after six hours",
+         std::string(VASQUIL_SOURCE_DIR) + "/examples/sample-dynamic-ice.vqx", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path river = folder_ / "river.vqx";
+        std::filesystem::copy_file(c.model, river, std::filesystem::copy_options::overwrite_existing);
+        ASSERT_TRUE(Open(river));
+        {
+            QuietStdout quiet;
+            ModelControl& mc = g_ModelControl;
+            if (c.steady) {
+                ASSERT_NE(RunSteadyPass(), SteadyPassNotMade);
+            } else {
+                mc.FinalTime = mc.ModelTime + 6 * SecondsPerHour;
+                while (mc.ModelTime < mc.FinalTime) ASSERT_EQ(TransientStep(), StepMade);
+            }
+        }
+        Document()->State->RefreshNodeResults();
+        MessageBoxSink boxes;
+        Command(ID_FILE_SAVE);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+        EXPECT_NE(ReadBytes(river.string()), ReadBytes(c.model.string())) << "the run's state was saved";
+        ASSERT_TRUE(Open(river));
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().text;
+        EXPECT_EQ(Document()->GetPathName(), river);
+    }
 }
 
 TEST_F(DocumentTest, TheFileMenuFollowsWhetherAModelIsLoaded)

@@ -229,7 +229,14 @@ TEST_F(ResultFiles, PeaksOverARun)
     Writer.PeakEnabled = 1;
     Writer.PeakPath = PathText("peaks.csv");
     ASSERT_EQ(Writer.WriteHeaders("m.vqx", ""), ResultsOk);
-    EXPECT_EQ(ReadFile(Writer.PeakPath), "");
+    // The file holds the peaks from the start: the present stage and nodal discharge at the
+    // present time (2 h), so a run that stops early never leaves it empty.
+    const std::string first = ReadFile(Writer.PeakPath);
+    EXPECT_EQ(first.rfind("Peak Stage and Discharge file\n\nVasquil source file:   m.vqx\n", 0), 0u) << first;
+    char row[96];
+    std::snprintf(row, sizeof row, "\n%.3f,%.3f,2.000,%.3f,2.000\n", s.DisplayModel->FirstNode()->Station,
+                  g_NodeBlock[0].Stage, g_NodeBlock[0].Discharge);
+    EXPECT_NE(first.find(row), std::string::npos) << row << first;
     // The reset takes the present stage and nodal discharge at the present time, in the
     // engine too.
     EXPECT_EQ(g_NodeBlock[0].PeakStage, g_NodeBlock[0].Stage);

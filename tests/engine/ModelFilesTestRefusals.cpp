@@ -200,7 +200,12 @@ const Refusal Refusals[] = {
     {"FrazilConcentrationAboveOne", "ft3-metric.vqx", Edit::Replace,
      "\t1\t10\t0\t1\t500000.1235\t6000000.5000\t0\t100\t0.03\t25\t0\t102.2\t80\t0.3\t0.5\t0\t",
      "\t1\t10\t0\t1\t500000.1235\t6000000.5000\t0\t100\t0.03\t25\t0\t102.2\t80\t0.3\t0.5\t2\t", 37,
-     " Number 2 in the row of node 1 is out of range (concentration from -0.001 to 1.001)\n"},
+     " Number 2 in the row of node 1 is out of range (frazil concentration from -1 to 0.999)\n"},
+    // The water temperature divides by 1 - Cfrazil.
+    {"FrazilConcentrationOfOne", "ft3-metric.vqx", Edit::Replace,
+     "\t1\t10\t0\t1\t500000.1235\t6000000.5000\t0\t100\t0.03\t25\t0\t102.2\t80\t0.3\t0.5\t0\t",
+     "\t1\t10\t0\t1\t500000.1235\t6000000.5000\t0\t100\t0.03\t25\t0\t102.2\t80\t0.3\t0.5\t1\t", 37,
+     " Number 1 in the row of node 1 is out of range (frazil concentration from -1 to 0.999)\n"},
     {"NegativeSolarRadiation", "ft3-metric.vqx", Edit::Replace, "\t6\t-12.5\t40 \n", "\t6\t-12.5\t-40 \n", 37,
      " Number -40 in the atmospheric zone 1 is out of range (solar radiation from 0 to 10000 W/m2)\n"},
     {"NegativeIceConcentration", "ft1-metric.vqx", Edit::Replace, "\t102.2\t80\t0\t0\t0.025\t0\t0 \n",

@@ -62,8 +62,9 @@ const Broken BrokenModels[] = {
      " Not a finite number in the row of node 3: model file not written\n"},
     {"InfiniteTimeStep", "ft0-metric.vqx", [] { g_ModelControl.DeltaT = std::numeric_limits<double>::infinity(); }, 1,
      " Not a finite number in the header: model file not written\n"},
-    {"SectionPointNotANumber", "ft0-metric.vqx", [] { g_NodeIndex[1]->CrossSection->Points[2].Elevation = std::nan(""); },
-     1, " Not a finite number in the cross section of node 2: model file not written\n"},
+    {"SectionPointNotANumber", "ft0-metric.vqx",
+     [] { g_NodeIndex[1]->CrossSection->Points[2].Elevation = std::nan(""); }, 1,
+     " Not a finite number in the cross section of node 2: model file not written\n"},
     {"SeriesValueInfinite", "ft3-metric.vqx",
      [] { g_BoundaryElementBlock[0].Hydrograph->Columns[7][2] = -std::numeric_limits<double>::infinity(); }, 1,
      " Not a finite number in the series of boundary element 1: model file not written\n"},
@@ -81,6 +82,78 @@ const Broken BrokenModels[] = {
      " The series of boundary element 4 has no rows: model file not written\n"},
     {"ZoneWithoutRows", "ft3-metric.vqx", [] { g_AtmosphericZoneBlock[0].RowCount = 0; }, 2,
      " Atmospheric zone 1 has no rows: model file not written\n"},
+
+    // Data the reader would refuse: each checked as the reader takes it back from the text.
+    {"StationBeyondAnyRiver", "ft0-metric.vqx", [] { g_NodeIndex[2]->Chainage = 1e15; }, 6,
+     " Number 1e+12 (x) in the row of node 3 is out of range (station from -1e+09 to 1e+09 m): model file not "
+     "written\n"},
+    // Written in feet, checked in metres: 1.1e9 m is above the range, 3.6e9 ft is what the file shows.
+    {"ImperialStageCheckedInMetres", "ft0-imperial.vqx", [] { g_NodeIndex[0]->Stage = 1.1e9; }, 6,
+     " Number 3608923884.51 (WSE) in the row of node 1 is out of range (length from -1e+09 to 1e+09 m): model file "
+     "not written\n"},
+    {"FrazilBelowAnyUndershoot", "ft3-metric.vqx", [] { g_NodeIndex[1]->FrazilConcentration = -1.5; }, 6,
+     " Number -1.5 (Cfrazil) in the row of node 2 is out of range (frazil concentration from -1 to 0.999): model "
+     "file not written\n"},
+    {"IceConcentrationAboveOne", "ft1-metric.vqx", [] { g_NodeIndex[0]->IceConcentration = 1.5; }, 6,
+     " Number 1.5 (Cice) in the row of node 1 is out of range (concentration from -0.001 to 1.001): model file not "
+     "written\n"},
+    {"RectangleWithoutWidth", "ft0-metric.vqx", [] { g_NodeIndex[0]->RectWidth = 0; }, 6,
+     " Rectangular node 1 has a width of 0 m, not from 0.001 to 1e+06 m: model file not written\n"},
+    {"IceRoughnessModeWithoutTable", "ft1-metric.vqx", [] { g_NodeIndex[0]->IceRoughnessMode = 7; }, 6,
+     " Ice roughness mode 7 of node 1 is not 0, 1, 2 or 3: model file not written\n"},
+    {"SectionCodeOfOneLevel", "ft0-metric.vqx", [] { g_NodeIndex[0]->SectionCode = -1; }, 6,
+     " Section code -1 of node 1 gives fewer than two levels: model file not written\n"},
+    {"PorosityAboveOne", "ft3-metric.vqx", [] { g_ModelControl.FrazilSlushPorosity = 1.5; }, 6,
+     " Number 1.5 (Frazil Slush Porosity) in the header is out of range (fraction from 0 to 1): model file not "
+     "written\n"},
+    {"ToleranceOfZero", "ft0-metric.vqx", [] { g_EquationSystems[0].Tolerance = 0; }, 6,
+     " Hydrodynamics Tolerance 0 is not at least 1e-14 and below 1: model file not written\n"},
+    {"TimeStepOfZero", "ft0-metric.vqx", [] { g_ModelControl.DeltaT = 0; }, 6,
+     " Delta t (s) 0 is not above 0: model file not written\n"},
+    {"NodeCountNotTheChain", "ft0-metric.vqx", [] { g_ModelControl.NodeCount = 13; }, 6,
+     " The header gives 13 nodes where the model has 12: model file not written\n"},
+    {"SectionStationGoesBack", "ft0-metric.vqx", [] { g_NodeIndex[1]->CrossSection->Points[2].Station = 5; }, 6,
+     " Station 5 of point 3 of the cross section of node 2 lies left of the point before it: model file not "
+     "written\n"},
+    {"BankBetweenPoints", "ft0-metric.vqx", [] { g_NodeIndex[1]->CrossSection->LeftBankStation = 1; }, 6,
+     " Left bank station of node 2 matches no point of its cross section: model file not written\n"},
+    // Equal in the engine's last digits, but one text for both once written with twelve digits.
+    {"SeriesTimesEqualAsWritten", "ft0-metric.vqx",
+     [] {
+         std::vector<double>& times = g_BoundaryElementBlock[0].Hydrograph->Columns[0];
+         times[2] = times[1] * (1 + 1e-14);
+     },
+     6,
+     " The times of the series of boundary element 1 do not increase: row 2 is at 6 h and row 3 at 6 h: model file "
+     "not written\n"},
+    {"RatingDischargeFalls", "ft0-metric.vqx", [] { g_BoundaryElementBlock[3].Hydrograph->Columns[2][1] = 1; }, 6,
+     " The discharge of the rating curve of boundary element 4 decreases: row 1 gives 13.1950791 m3/s and row 2 1 "
+     "m3/s: model file not written\n"},
+    {"SeriesDischargeBeyondAnyRiver", "ft0-metric.vqx",
+     [] { g_BoundaryElementBlock[1].Hydrograph->Columns[2][3] = 2e9; }, 6,
+     " Number 2000000000 (discharge of row 4) in the series of boundary element 2 is out of range (discharge from "
+     "-1e+09 to 1e+09 m3/s): model file not written\n"},
+    {"ElementWithoutNode", "ft0-metric.vqx", [] { g_ElementBlock[0].Nodes[1] = nullptr; }, 6,
+     " The node two of element 1 is missing (node number -1): model file not written\n"},
+    {"ElementOfNoLength", "ft0-metric.vqx", [] { g_NodeIndex[1]->Chainage = g_NodeIndex[0]->Chainage; }, 6,
+     " Element 1 joins nodes 1 and 2 at the same chainage: model file not written\n"},
+    {"JunctionBranchOfNoLength", "ft0-metric.vqx",
+     [] {
+         g_NodeIndex[1]->Easting = g_NodeIndex[2]->Easting;
+         g_NodeIndex[1]->Northing = g_NodeIndex[2]->Northing;
+     },
+     6, " Junction 1 needs the length of branch AC: nodes 3 and 2 coincide: model file not written\n"},
+    {"NegativeSolarRadiation", "ft3-metric.vqx", [] { g_AtmosphericZoneBlock[0].SolarRadiation[0] = -40; }, 6,
+     " Number -40 (solar radiation of row 1) in the atmospheric zone 1 is out of range (solar radiation from 0 to "
+     "10000 W/m2): model file not written\n"},
+    {"BridgingBeyondAnyRiver", "ft3-metric.vqx", [] { g_BridgingEventBlock[1].BridgingLocation = 2e9; }, 6,
+     " Number 2000000 (Bridging Location) in the bridging event 2 is out of range (station from -1e+09 to 1e+09 m): "
+     "model file not written\n"},
+    // Each value in range, but together they give a state out of range: ice that displaces more
+    // water than the node holds leaves a flow area whose wetted perimeter no river has.
+    {"IceBeyondTheWater", "ft3-metric.vqx", [] { g_NodeIndex[0]->SolidIceArea = 1e17; }, 6,
+     " The wetted perimeter that the row of node 1 gives, -7.328e+15, is out of range (length from -1e+09 to 1e+09 "
+     "m): model file not written\n"},
 };
 
 class RefusedToWrite : public Writer, public ::testing::WithParamInterface<Broken> {};
@@ -277,28 +350,33 @@ TEST_F(Writer, NumbersHaveThePrintfForms)
             std::snprintf(eight, sizeof eight, "%.8g", v);
             v = std::strtod(eight, nullptr);
         }
+        // Each field takes the value, or one of its digits within the range the reader takes.
+        const double magnitude = std::fabs(v);
+        const double step = magnitude > 0 ? magnitude : 1.0;
+        // A fraction from 0.1 to 1 (a tiny one makes the anchor ice of a node thicker than a river).
+        const double fraction = magnitude > 0 ? magnitude / std::pow(10.0, std::ceil(std::log10(magnitude))) : 0.0;
         node->RiverStation = v;
-        node->Easting = v > 1e300 || v < -1e300 ? 1.0 : v;   // keeps the fixed form within bounds
-        g_ModelControl.DeltaT = v;
+        node->Easting = magnitude > 1e9 ? v * 1e-300 : v;
+        g_ModelControl.DeltaT = step;
         g_ModelControl.BedMaterialDiameter = v;
-        g_ModelControl.AnchorIceBedFraction = v;
+        g_ModelControl.AnchorIceBedFraction = fraction;
         int code = -2;
         std::string text;
         {
             QuietStdout quiet;
             text = WriteText(&code);
         }
-        ASSERT_EQ(code, 0);
+        ASSERT_EQ(code, 0) << LastWriteFailure();
         char expected[512];
         std::snprintf(expected, sizeof expected, "\n\t1\t%.12g\t0\t1\t%.4f\t", v, node->Easting);
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
-        std::snprintf(expected, sizeof expected, " Delta t (s) = %.8g\n", v);
-        if (std::strtod(expected + std::strlen(" Delta t (s) = "), nullptr) != v)
-            std::snprintf(expected, sizeof expected, " Delta t (s) = %.12g\n", v);
+        std::snprintf(expected, sizeof expected, " Delta t (s) = %.8g\n", step);
+        if (std::strtod(expected + std::strlen(" Delta t (s) = "), nullptr) != step)
+            std::snprintf(expected, sizeof expected, " Delta t (s) = %.12g\n", step);
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
         std::snprintf(expected, sizeof expected, " Bed Material Average Diameter (m) = %g\n", v);
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
-        std::snprintf(expected, sizeof expected, " Fraction of Bed Width Covered by Anchor Ice = %8g\n", v);
+        std::snprintf(expected, sizeof expected, " Fraction of Bed Width Covered by Anchor Ice = %8g\n", fraction);
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
 }

@@ -821,9 +821,13 @@ TEST_F(BatchOutputs, NonFiniteStateWritesNothingOfItsTime)
                                       "--results", "out", "--state-every-hours", "0.5", "--save", "final.vqx"},
                                      {"VASQUIL_BATCH_TEST_NONFINITE_HOURS=1.5"});
     EXPECT_EQ(outcome.exitCode, 1);
+    // The line ends with what the outputs hold: the result files the steps before 1.5 h, the
+    // database its output times up to 1 h.
     EXPECT_TRUE(std::regex_match(outcome.err, std::regex("vasquil-batch: the run stops at model time 1\\.500000 h: "
                                                          "Stage of node [0-9]+ is nan, not a finite number; no output "
-                                                         "of this time was written\n")))
+                                                         "of this time was written; the result files in 'out' hold the "
+                                                         "run up to model time 1\\.4[0-9]+ h; the results database "
+                                                         "'r\\.db' holds the run up to model time 1\\.000000 h\n")))
         << outcome.err;
 
     // Database: the times 0, 0.5 and 1 h, each whole.
@@ -847,6 +851,83 @@ TEST_F(BatchOutputs, NonFiniteStateWritesNothingOfItsTime)
     EXPECT_FALSE(fs::exists(folder / "final.vqx"));
     for (const auto& entry : fs::recursive_directory_iterator(folder))
         EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// A run that stops at 2 h ("the run cannot progress": an inflow that turns to draw 5000 m3/s out
+// of the channel) over the results folder and database of an earlier run of a model of the same
+// name. No file is left empty: each is the old one byte for byte or holds the new run up to the
+// failure, the peak file included, and the failure line says which.
+TEST_F(BatchOutputs, AFailedRunLeavesEachOutputOldOrWholeUpToTheFailure)
+{
+    const fs::path folder = root / "failed";
+    fs::create_directories(folder);
+    const fs::path data = VASQUIL_TEST_DATA;
+    fs::copy_file(data / "steady-channel.vqx", folder / "channel.vqx");
+    const std::vector<std::string> outputs = {"--results", "R", "--db", "R/run.db"};
+    std::vector<std::string> args = {"run", "channel.vqx", "--final-hours", "1"};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    ASSERT_EQ(RunBatch(folder, args).exitCode, 0);
+    std::map<std::string, std::string> old;
+    for (const auto& entry : fs::directory_iterator(folder / "R"))
+        old[entry.path().filename().string()] = ReadFile(entry.path());
+    ASSERT_EQ(old.size(), 4u);
+
+    fs::copy_file(data / "fails-mid-run.vqx", folder / "channel.vqx", fs::copy_options::overwrite_existing);
+    args = {"run", "channel.vqx", "--final-hours", "6"};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    const Outcome outcome = RunBatch(folder, args);
+    EXPECT_EQ(outcome.exitCode, 1);
+    std::smatch line;
+    ASSERT_TRUE(std::regex_match(outcome.err, line,
+                                 std::regex("vasquil-batch: the run cannot progress at model time (2\\.00[0-9]+) h: "
+                                            "[^;]*; the result files in 'R' hold the run up to model time "
+                                            "(2\\.00[0-9]+) h; the results database 'R/run\\.db' holds the run up "
+                                            "to model time 2\\.000000 h\n")))
+        << outcome.err;
+    EXPECT_EQ(line[1], line[2]) << "the result files reach the last accepted step";
+    const double failedAt = std::stod(line[1]);
+
+    std::map<std::string, std::string> now;
+    for (const auto& entry : fs::directory_iterator(folder / "R"))
+        now[entry.path().filename().string()] = ReadFile(entry.path());
+    ASSERT_EQ(now.size(), old.size()) << "no other file is left in the folder";
+    for (const auto& [name, bytes] : now) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_NE(bytes, old[name]) << "every output of this run was begun, so none is the old one";
+    }
+    // The peak file: its header, a row for each of the 11 nodes, every peak of the new run (the
+    // inflow's turn at 2 h raises stages after the old run's hour) at or before the failure.
+    std::istringstream peaks(now["channel peak stage and discharge.csv"]);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(peaks, row);) rows.push_back(row);
+    ASSERT_EQ(rows.size(), 15u);
+    EXPECT_EQ(rows[0], "Peak Stage and Discharge file");
+    EXPECT_EQ(rows[3], "x (km),Peak Stage (m),at Time (h),Peak Discharge (cms),at Time (h)");
+    double latest = 0;
+    for (size_t r = 4; r < rows.size(); ++r) {
+        std::vector<double> cells;
+        std::istringstream row(rows[r]);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(std::stod(cell));
+        ASSERT_EQ(cells.size(), 5u) << rows[r];
+        for (double time : {cells[2], cells[4]}) {
+            EXPECT_LE(time, failedAt + 0.0005) << rows[r];
+            latest = std::max(latest, time);
+        }
+    }
+    EXPECT_GT(latest, 2.0) << "the peaks reach past the last hourly output, to the failure";
+    // The time series and the snapshots: the output times 0, 1 and 2 h of the new run.
+    std::istringstream series(now["channel time series.csv"]);
+    std::vector<std::string> times;
+    for (std::string row; std::getline(series, row);)
+        if (row.rfind(",,", 0) == 0) times.push_back(row.substr(2, row.find(',', 2) - 2));
+    EXPECT_EQ(times, (std::vector<std::string>{"0.0000000000", "1.0000000000", "2.0000000000"}));
+    EXPECT_NE(now["channel snapshot.csv"].find("Model time:  2.000000\n"), std::string::npos);
+    // The database: the same three output times, each whole.
+    const DatabaseState state = Inspect(folder / "R" / "run.db", 11);
+    EXPECT_EQ(state.integrity, "ok");
+    EXPECT_EQ(state.times, 3);
+    EXPECT_EQ(state.brokenTimes, 0);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@ target_link_libraries(batch_outputs_tests PRIVATE SQLite::SQLite3 GTest::gtest G
 target_compile_definitions(batch_outputs_tests PRIVATE
   VASQUIL_BATCH="$<TARGET_FILE:vasquil-batch>"
   VASQUIL_SAMPLE_MODEL="${CMAKE_SOURCE_DIR}/examples/sample-river.vqx"
-  VASQUIL_SAMPLE_WATER_QUALITY="${CMAKE_SOURCE_DIR}/examples/sample-river.nu")
+  VASQUIL_SAMPLE_WATER_QUALITY="${CMAKE_SOURCE_DIR}/examples/sample-river.nu"
+  VASQUIL_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
 target_include_directories(batch_outputs_tests PRIVATE ${CMAKE_SOURCE_DIR})
 add_dependencies(batch_outputs_tests vasquil-batch)
 gtest_discover_tests(batch_outputs_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)

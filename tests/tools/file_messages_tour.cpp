@@ -1,7 +1,8 @@
 // Starts vasquil as a user would and saves the screen while the program's own file messages
 // are shown: the save question before New after a settings change, the message of a model
-// that does not open, and the save question naming the model and its water-quality file after
-// both changed. Run it on a display (a virtual one under xvfb-run).
+// that does not open, the save question naming the model and its water-quality file after
+// both changed, and the message of a save refused for a value the reader would refuse. Run it
+// on a display (a virtual one under xvfb-run).
 //
 //   file_messages_tour MODEL.vqx OUTPUT_FOLDER
 //
@@ -10,6 +11,8 @@
 // was shown with its text and every picture saved shows more than a blank screen.
 #include "app/VasquilApp.h"
 #include "app/VasquilDoc.h"
+#include "datalib/DisplayModel.h"
+#include "datalib/ModelState.h"
 #include "platform/Dialog.h"
 #include "platform/DocTemplate.h"
 #include "platform/TestHooks.h"
@@ -125,11 +128,25 @@ int main(int argc, char** argv)
                         QMessageBox::Cancel, &seen);
         Command(ID_FILE_NEW);
     });
+    // Node 1's station edited to 1e12 km, then Save: refused, the file kept.
     stops.push_back([&] {
+        auto* doc = static_cast<CVasquilDoc*>(app.GetDocTemplate()->GetDocument());
+        VQXDisplayLib::VQXDisplayNode* node = doc->DisplayModel->FirstNode();
+        node->Station = 1e12;
+        doc->State->WriteNodeToEngine(node);
+        WhenTheBoxShows("save-refused",
+                        "Could not save " + model.string() +
+                            ": Number 1e+12 (x) in the row of node 1 is out of range (station from -1e+09 to 1e+09 "
+                            "m): model file not written.",
+                        QMessageBox::Ok, &seen);
+        Command(ID_FILE_SAVE);
+    });
+    stops.push_back([&] {
+        static_cast<CVasquilDoc*>(app.GetDocTemplate()->GetDocument())->SetModifiedFlag(FALSE);
         closing = std::make_unique<MessageBoxSink>();
         AfxGetMainWnd()->PostMessage(WM_CLOSE);
     });
-    const int expected = 3;
+    const int expected = 4;
 
     RunStopsInProgram(app, dialogs, stops, argv[0], nullptr);
     if (seen != expected) std::fprintf(stderr, "file_messages_tour: %d of %d messages as expected\n", seen, expected);

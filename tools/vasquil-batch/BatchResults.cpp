@@ -105,6 +105,7 @@ std::string BatchResults::Start()
         return {};
     ResultsWriter& w = *Writer;
     const bool thermal = State->FileType == FileTypeThermalIce;
+    HasStarted = true;
     if (const int r = w.WriteHeaders(ModelPath, WaterQualityPath); r != ResultsOk)
         return Describe(r, "result files in '" + Folder + "'");
     // The first rows at the present time, as a run started after the output options changed.
@@ -178,5 +179,14 @@ std::string BatchResults::AfterPass()
     Refresh();
     if (const int r = Writer->AppendSnapshot(0); r != ResultsOk)
         return Describe(r, "snapshot file '" + Writer->SnapshotPath + "'");
+    return {};
+}
+
+std::string BatchResults::WritePeaks()
+{
+    if (!Writer || !HasStarted) return {};
+    Refresh();
+    if (const int r = Writer->WritePeakFile(ModelPath); r != ResultsOk)
+        return Describe(r, "peak file '" + Writer->PeakPath + "'");
     return {};
 }

@@ -34,6 +34,12 @@ public:
     bool OutputDue(bool lastStep) const;
     // After a steady pass: one snapshot.
     std::string AfterPass();
+    // The peak file of the run so far: at the end of steady passes, and after a run that failed
+    // (the peaks up to its last accepted step). Returns an empty text, or what went wrong.
+    std::string WritePeaks();
+    // Whether Start has begun to write the files: from then on they hold this run, not the
+    // files of an earlier one.
+    bool Started() const { return HasStarted; }
 
 private:
     std::string ModelPath;
@@ -42,6 +48,7 @@ private:
     std::unique_ptr<VQXDisplayLib::VQXDisplayModel> Model;
     std::unique_ptr<ModelState> State;
     std::unique_ptr<ResultsWriter> Writer;
+    bool HasStarted = false;
 
     void Refresh();
     // The writer's own account of a failure, or a general one naming what.

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -120,17 +121,39 @@ void KeepStandardErrorForTheRunner()
     g_RunnerErrors = errors;
 }
 
-// Reports a failure as the one line the run ends with.
+// Once a run has taken its outputs: what they hold when it fails, said at the end of its failure
+// line. Called once, by the first failure; it finishes what the outputs can still be given (the
+// peak file of the run so far).
+std::function<std::string()> g_OutputsAtFailure;
+
+// Reports a failure as the one line the run ends with, followed by what the outputs hold.
 __attribute__((format(printf, 1, 2))) void Fail(const char* format, ...)
 {
+    std::string outputs;
+    if (g_OutputsAtFailure) {
+        const std::function<std::string()> tell = std::move(g_OutputsAtFailure);
+        g_OutputsAtFailure = nullptr;
+        outputs = tell();
+    }
     std::va_list args;
     va_start(args, format);
     std::FILE* errors = RunnerErrors();
     std::fputs("vasquil-batch: ", errors);
     std::vfprintf(errors, format, args);
+    if (!outputs.empty()) std::fprintf(errors, "; %s", outputs.c_str());
     std::fputc('\n', errors);
     va_end(args);
 }
+
+// How far the run's outputs got: the steady passes made, the last output time the results
+// database committed.
+struct RunProgress {
+    int Passes = 0;           // steady passes whose outputs were written
+    double ResultsHours = 0;  // model time of the last accepted step whose outputs were written, h
+    bool DatabaseCommitted = false;
+    double DatabaseHours = 0;  // model time of the last output time the database committed, h
+};
+RunProgress g_Progress;
 
 bool ParseNumber(std::string_view text, double& value)
 {
@@ -396,9 +419,12 @@ public:
         const int code = writer(memory);  // closes the stream
         if (code != WriteOk) {
             std::free(text);
-            const char* reason = code == WriteNotFinite    ? "a value is not a finite number"
-                                 : code == WriteIncomplete ? "data the file needs are missing"
-                                                           : "the writer failed";
+            // The writer's own line names the record and the value; the general reason stands in
+            // for a writer without one.
+            const char* reason = LastWriteFailure()[0] != '\0' ? LastWriteFailure()
+                                 : code == WriteNotFinite      ? "a value is not a finite number"
+                                 : code == WriteIncomplete     ? "data the file needs are missing"
+                                                               : "the writer failed";
             Fail("the %s '%s' could not be written: %s", what_.c_str(), target_.c_str(), reason);
             return false;
         }
@@ -488,6 +514,8 @@ bool WriteRows(const Options& options, ResultsDatabase* database)
              options.database.c_str(), error.c_str());
         return false;
     }
+    g_Progress.DatabaseCommitted = true;
+    g_Progress.DatabaseHours = g_ModelControl.ModelTime / SecondsPerHour;
     return true;
 }
 
@@ -592,6 +620,7 @@ int RunTransient(const Options& options, ResultsDatabase* database, BatchResults
             Fail("%s", error.c_str());
             return 1;
         }
+        g_Progress.ResultsHours = mc.ModelTime / SecondsPerHour;
         meter.Show((mc.ModelTime - start) / (mc.FinalTime - start));
     }
     meter.Clear();
@@ -635,9 +664,14 @@ int RunSteady(const Options& options, ResultsDatabase* database, BatchResults& r
             Fail("%s", error.c_str());
             return 1;
         }
+        g_Progress.Passes = pass;
         meter.Show(static_cast<double>(pass) / options.passes);
     }
     meter.Clear();
+    if (const std::string error = results.WritePeaks(); !error.empty()) {
+        Fail("%s", error.c_str());
+        return 1;
+    }
     if (!WriteRows(options, database)) return 1;
     return converged ? 0 : NotConverged;
 }
@@ -784,6 +818,46 @@ int Run(const Options& options)
             return 1;
         }
     }
+    // From here on a failure says what the outputs hold: the result files the run so far (with
+    // the peaks up to its last accepted step) once they were started, else the files of before;
+    // the database the run up to its last committed output time once one was, else the old one.
+    g_Progress = RunProgress{};
+    g_Progress.ResultsHours = mc.ModelTime / SecondsPerHour;
+    // The account refers to this run's outputs: it goes with them, however the run ends.
+    struct ForgetOutputs {
+        ~ForgetOutputs() { g_OutputsAtFailure = nullptr; }
+    } forget;
+    g_OutputsAtFailure = [&options, &results]() {
+        std::vector<std::string> parts;
+        if (!options.results.empty()) {
+            std::string part = "the result files in '" + options.results + "' ";
+            if (!results.Started()) {
+                part += "are as they were";
+            } else {
+                char reached[64];
+                if (options.steady) std::snprintf(reached, sizeof reached, "steady pass %d", g_Progress.Passes);
+                else std::snprintf(reached, sizeof reached, "model time %.6f h", g_Progress.ResultsHours);
+                part += std::string("hold the run up to ") + reached;
+                if (const std::string error = results.WritePeaks(); !error.empty())
+                    part += " (the peak file only its start: " + error + ")";
+            }
+            parts.push_back(part);
+        }
+        if (!options.database.empty()) {
+            std::string part = "the results database '" + options.database + "' ";
+            if (g_Progress.DatabaseCommitted) {
+                char reached[64];
+                std::snprintf(reached, sizeof reached, "%.6f h", g_Progress.DatabaseHours);
+                part += std::string("holds the run up to model time ") + reached;
+            } else {
+                part += "is as it was";
+            }
+            parts.push_back(part);
+        }
+        std::string text;
+        for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + part;
+        return text;
+    };
     if (const std::string error = results.Start(); !error.empty()) {
         Fail("%s", error.c_str());
         return 1;
@@ -793,8 +867,10 @@ int Run(const Options& options)
 
     const int result = options.steady ? RunSteady(options, database.Database, results)
                                       : RunTransient(options, database.Database, results);
-    // A steady run that did not converge still writes what it was asked to write.
+    // A steady run that did not converge still writes what it was asked to write. Once the run
+    // has made all its steps or passes, its outputs are whole: a later failure has nothing to add.
     if (result != 0 && result != NotConverged) return result;
+    g_OutputsAtFailure = nullptr;
     // All of the files written at the end, or none of them.
     if (state.IsOpen() && !state.Write(WriteModelFile)) return 1;
     if (savedWaterQuality.IsOpen() && !savedWaterQuality.Write(WriteWQFile)) return 1;
