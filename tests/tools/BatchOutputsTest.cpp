@@ -811,6 +811,115 @@ TEST_F(BatchOutputs, OnlyARunWithOutputsIsCutAtItsOutputTimes)
     EXPECT_EQ(Inspect(folder / "r.db", 31).times, 11);
 }
 
+// Model times (s) of the timed state files in a folder, in order.
+std::vector<double> StateFileTimes(const fs::path& folder)
+{
+    std::vector<double> times;
+    const std::regex key(" Model Time \\(s\\) = ([^\n]+)\n");
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".vqX") continue;
+        std::smatch match;
+        const std::string text = ReadFile(entry.path());
+        if (std::regex_search(text, match, key)) times.push_back(std::stod(match[1]));
+        else ADD_FAILURE() << "no model time in " << entry.path();
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+// Model times (s) of the database's output times, in order, each once.
+std::vector<double> DatabaseTimes(const fs::path& file)
+{
+    std::vector<double> times;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    const char* const sql = "SELECT DISTINCT time_s FROM time_series ORDER BY time_s";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot read " << file << ": " << sqlite3_errmsg(db);
+    } else {
+        while (sqlite3_step(st) == SQLITE_ROW) times.push_back(sqlite3_column_double(st, 0));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return times;
+}
+
+// The output times a schedule of `hours` makes from `from` (s) to the final time (s): every whole
+// multiple of the interval up to the final time, up to rounding.
+std::vector<double> Multiples(double hours, double from, double final)
+{
+    const double interval = hours * 3600;
+    std::vector<double> times;
+    for (double n = std::ceil(from / interval); n * interval <= final + 1e-9 * interval; ++n)
+        times.push_back(n * interval);
+    return times;
+}
+
+void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& expected, double interval)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t n = 0; n < actual.size(); ++n)
+        EXPECT_NEAR(actual[n], expected[n], 1e-9 * interval) << "output " << n;
+}
+
+// Intervals the options accept, over a transient of the sample river: the run ends at its final
+// time, the database holds exactly the multiples of its interval (the start among them), each
+// once and whole, and the timed state files exactly those of theirs after the start.
+TEST_F(BatchOutputs, EveryIntervalTheOptionsAcceptRunsToTheEnd)
+{
+    struct Case {
+        const char* name;
+        double finalHours, databaseHours, stateHours;  // 0: no state files
+    };
+    const Case cases[] = {
+        {"20 minutes", 6, 0.333333, 0},
+        {"a minute, 0.0167 h", 1, 0.0167, 0},
+        {"a second", 0.05, 1.0 / 3600, 0},
+        {"1.08 s", 0.1, 0.0003, 0},
+        {"state files every 0.001 h", 0.05, 0.01, 0.001},
+        {"0.7 h, which does not divide the final time", 5, 0.7, 0.7},
+    };
+    constexpr int Nodes = 31;
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = WorkFolder("intervals" + std::to_string(index++));
+        const auto hours = [](double h) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.17g", h);
+            return std::string(text);
+        };
+        std::vector<std::string> args = {"run",  "river.vqx", "--final-hours",    hours(c.finalHours),
+                                         "--db", "r.db",      "--db-every-hours", hours(c.databaseHours)};
+        if (c.stateHours > 0) args.insert(args.end(), {"--results", "R", "--state-every-hours", hours(c.stateHours)});
+        const Outcome outcome = RunBatch(folder, args);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        const DatabaseState state = Inspect(folder / "r.db", Nodes);
+        EXPECT_EQ(state.brokenTimes, 0);
+        const double final = c.finalHours * 3600;
+        ExpectTimes(DatabaseTimes(folder / "r.db"), Multiples(c.databaseHours, 0, final), c.databaseHours * 3600);
+        if (c.stateHours > 0)
+            ExpectTimes(StateFileTimes(folder / "R"), Multiples(c.stateHours, c.stateHours * 3600, final),
+                        c.stateHours * 3600);
+    }
+}
+
+// A final time whose seconds are no finite number is refused with the option named.
+TEST_F(BatchOutputs, FinalHoursBeyondAFiniteNumberOfSecondsAreRefused)
+{
+    const fs::path folder = WorkFolder("final");
+    for (const char* hours : {"1e305", "-1e305"}) {
+        const Outcome outcome = RunBatch(folder, {"run", "river.vqx", "--final-hours", hours, "--db", "r.db"});
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.err, std::string("vasquil-batch: option --final-hours needs a time of at most 4.99359e+304 "
+                                           "hours (a finite number of seconds), not '") +
+                                   hours + "'\n");
+        EXPECT_FALSE(fs::exists(folder / "r.db"));
+    }
+}
+
 // A state that is no number, forced by the runner's test hook at 1.5 h of a run with output
 // every half hour: the run stops with one line, and no output holds anything of 1.5 h.
 TEST_F(BatchOutputs, NonFiniteStateWritesNothingOfItsTime)

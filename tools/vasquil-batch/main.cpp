@@ -149,6 +149,9 @@ constexpr const char* IntervalRange = "of at least 1 s (0.000277778 hours) and a
 
 bool UsableInterval(double hours) { return hours >= ShortestIntervalHours && hours <= LongestIntervalHours; }
 
+// The run counts its time in seconds: about the most hours that are a finite number of seconds.
+constexpr double LargestHours = std::numeric_limits<double>::max() / SecondsPerHour;
+
 bool ParseCount(std::string_view text, int& value)
 {
     const char* end = text.data() + text.size();
@@ -237,6 +240,11 @@ int ParseCommandLine(int argc, char** argv, Options& options)
             Fail("option %s needs a number, not '%s'", name.c_str(), text.c_str());
             return 2;
         } else if (arg == "--final-hours") {
+            if (!std::isfinite(number * SecondsPerHour)) {
+                Fail("option --final-hours needs a time of at most %g hours (a finite number of seconds), not '%s'",
+                     LargestHours, text.c_str());
+                return 2;
+            }
             options.finalHours = number;
         } else if (arg == "--state-every-hours") {
             if (!(number > 0)) {
