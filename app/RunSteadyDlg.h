@@ -46,7 +46,13 @@ protected:
     void WriteStepOutputs() override;
     // "The steady run stopped at time step N: <why>."
     std::string StoppedHere(const std::string& why) const override;
+    // Whether the passes left a steady state (IsSteadyState), unless the run ended for a reason
+    // of its own: the status bar says it, and a state that is not steady is told, with why, in
+    // the message of the end of run. The state stays as the passes left it.
+    void OnRunEnded() override;
 
 private:
     bool SolveJam = false;  // this run's passes solve the ice jam
+    // Worker thread: set when a pass fell below the smallest step, which ends the passes.
+    bool PassesEnded = false;
 };

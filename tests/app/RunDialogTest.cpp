@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <regex>
 
 namespace {
 
@@ -519,12 +520,65 @@ TEST_F(SteadyRunTest, StopsAtTheFinalStepWithASnapshotEveryPass)
         ++blocks;
     EXPECT_EQ(blocks, 7u);
     EXPECT_NE(snapshot.find("Model time step:  7"), std::string::npos);
+    // The sample river is steady: the status bar says so, and no message interrupts.
+    EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0), "The state after time step 7 is steady.");
 
     // Present step equal to the final step: refused.
     MessageBoxSink boxes;
     Press(dialog, IDC_RUN_BUTTON);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "The present time step must be less than the final time step.");
+}
+
+// Passes that end on a state that is not steady say so at the end of the run, in a message with
+// why and in the status bar, and leave the state shown as the last pass left it: a creek whose
+// passes at the full step go back and forth between two states, and the same creek with
+// passes of one Newton iteration to a tolerance they cannot meet, which halve the step until
+// it falls below the smallest step and the passes end before their final step.
+TEST_F(SteadyRunTest, AStateThatIsNotSteadyIsToldAtTheEnd)
+{
+    struct Case {
+        const char* name;
+        const char* maxIterations;
+        const char* tolerance;
+        const char* finalStep;
+        bool endsEarly;
+        const char* why;  // pattern of the message after "The state after time step N is not steady: "
+    };
+    const Case cases[] = {
+        {"flow going back and forth", "9", "0.01", "20", false,
+         "the last pass, at the maximum time step of 3600 s, changed the solution by [0-9.]+E-03, above the "
+         "hydrodynamic tolerance of 1e-05 \\(the change was largest at node 2\\)"},
+        {"step falling below the smallest", "1", "1e-14", "100", true,
+         "the time step fell to [0-9.e-]+ s, below the smallest of 0.001 s, as the passes did not converge; the "
+         "first update of the last one changed the solution by [0-9.]+E-[0-9]+ \\(the change was largest at node "
+         "[0-9]+\\)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Open(Data("cycling-creek.vqx")));
+        CRunSteadyDlg* dialog = Steady();
+        Type(dialog, IDC_STEADY_MAX_ITERATIONS, c.maxIterations);
+        Type(dialog, IDC_STEADY_TOLERANCE, c.tolerance);
+        Type(dialog, IDC_STEADY_FINAL_STEP, c.finalStep);
+        MessageBoxSink boxes;
+        Press(dialog, IDC_RUN_BUTTON);
+        ASSERT_TRUE(WaitForEnd(dialog));
+        const int passes = g_ModelControl.SteadyIteration;
+        EXPECT_EQ(dialog->PresentStep, passes);
+        EXPECT_EQ(passes < std::stoi(c.finalStep), c.endsEarly) << passes;
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const std::string head = "The state after time step " + std::to_string(passes) + " is not steady: ";
+        EXPECT_TRUE(std::regex_match(boxes.shown[0].text, std::regex(head + c.why + "\\."))) << boxes.shown[0].text;
+        EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0),
+                  "The state after time step " + std::to_string(passes) + " is not steady.");
+        // The display holds the engine's state as the last pass left it.
+        EXPECT_EQ(Text(dialog, IDC_RUN_BUTTON), "Run");
+        const auto* shown = static_cast<const VQXDisplayLib::VQXDisplayNode*>(Doc()->DisplayModel->NodeList.First());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NEAR(shown->Stage * 0.3048, g_Nodes->Stage, 1e-9);  // a model in feet
+        Press(dialog, IDCANCEL);
+    }
 }
 
 // With the ice-jam check, the passes of a static-ice model solve the jam: the ice comes out as

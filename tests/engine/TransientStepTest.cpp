@@ -548,4 +548,36 @@ TEST_F(Stepping, SteadyPassRestoresClockThetasAndTolerances)
     EXPECT_EQ(mc.SteadyIteration, 6);
 }
 
+// Rejected passes halve the step as transient steps do; the pass that halves it below the
+// floor of a transient run ends the passes, with the state before it and a state that is not
+// steady, whichever of the two ways of passing (with or without the ice jam) made it.
+TEST_F(Stepping, SteadyPassesEndBelowTheStepFloor)
+{
+    ASSERT_TRUE(RejectEveryStep()) << "a solve allowed no iteration must reject the step";
+    ModelControl& mc = g_ModelControl;
+    for (const bool jam : {false, true}) {
+        SCOPED_TRACE(jam ? "jam passes" : "passes");
+        mc.DeltaT = 60;
+        mc.MaxDeltaT = 3600;
+        mc.ModelTime = 5000;
+        int result = SteadyPassRejected, passes = 0;
+        while (result == SteadyPassRejected && passes < 100) {
+            result = jam ? RunSteadyJamPass(nullptr) : RunSteadyPass();
+            ++passes;
+            if (result == SteadyPassRejected) {
+                EXPECT_GE(mc.DeltaT, TimeStepFloor());
+            }
+        }
+        EXPECT_EQ(result, SteadyPassCannotProgress);
+        EXPECT_EQ(mc.DeltaT, std::ldexp(60.0, -passes));
+        EXPECT_LT(mc.DeltaT, 1e-3);
+        EXPECT_GE(2 * mc.DeltaT, 1e-3);
+        EXPECT_EQ(mc.ModelTime, 5000);
+        EXPECT_EQ(LastSteadyPass().Result, SteadyPassCannotProgress);
+        EXPECT_EQ(LastSteadyPass().Step, 2 * mc.DeltaT);
+        EXPECT_FALSE(IsSteadyState());
+        EXPECT_EQ(DescribeUnsteadyState().rfind("the time step fell to ", 0), 0u) << DescribeUnsteadyState();
+    }
+}
+
 }  // namespace
