@@ -142,7 +142,16 @@ bool CRunSteadyDlg::Unfinished() const
 
 int CRunSteadyDlg::MakeStep(std::string* why)
 {
-    const int result = SolveJam ? RunSteadyJamPass(nullptr) : RunSteadyPass();
+    int result = SteadyPassNotMade;
+    if (!SolveJam) {
+        result = RunSteadyPass();
+    } else if (SolveSteadyPassJam(nullptr)) {
+        // The views show the jam's new thickness before the flow answers it.
+        JamHalfShown.store(true, std::memory_order_release);
+        Worker.HandOver();
+        JamHalfShown.store(false, std::memory_order_release);
+        result = RunSteadyPassFlow();
+    }
     // Below the smallest step the passes end, once the handler has shown this one.
     if (result == SteadyPassCannotProgress) PassesEnded = true;
     if (result != SteadyPassNotMade) return StepDone;
@@ -154,6 +163,8 @@ int CRunSteadyDlg::MakeStep(std::string* why)
 
 void CRunSteadyDlg::WriteStepOutputs()
 {
+    // A pass is written once, whole: the jam half alone is only shown.
+    if (JamHalfShown.load(std::memory_order_acquire)) return;
     ResultsWriter& results = *Document->Results;
     if (results.SnapshotEnabled == 1 && results.AppendSnapshot(0) != ResultsOk)
         NoteRunFailure(StoppedHere(OutputFailureText(results, "snapshot file", results.SnapshotPath)));

@@ -105,20 +105,33 @@ int RunSteadyPass()
     return r;
 }
 
-int RunSteadyJamPass(JamPassReport* report)
+bool SolveSteadyPassJam(JamPassReport* report)
 {
     if (report) *report = JamPassReport{};
-    if (!CanStep()) return SteadyPassNotMade;
+    if (!CanStep()) return false;
     double change = 0;
     const int solved = SolveIceJamStability(&change);
     if (report) {
         report->Solved = solved;
         report->LargestThicknessChange = change;
     }
+    for (NodeRecord* n : g_NodeIndex) UpdateNodeIceElevations(n);
+    return true;
+}
+
+int RunSteadyPassFlow()
+{
+    if (!CanStep()) return SteadyPassNotMade;
     const int r = SteadyStep(false);
     ComputeSurfaceSlopes();
     for (NodeRecord* n : g_NodeIndex) UpdateNodeIceElevations(n);
     return r;
+}
+
+int RunSteadyJamPass(JamPassReport* report)
+{
+    if (!SolveSteadyPassJam(report)) return SteadyPassNotMade;
+    return RunSteadyPassFlow();
 }
 
 const SteadyPassRecord& LastSteadyPass()

@@ -29,13 +29,21 @@ struct JamPassReport {
     double LargestThicknessChange = 0;  // m, largest change of a jammed node's thickness
 };
 
-// One steady pass of a static-ice model with the ice-jam stability solution: the jam (which
-// acts only once the discharge has settled), then a pseudo-time step of the hydrodynamics
-// alone at model time 0, theta 1 and the steady tolerances (DeltaT grows by half when the
-// hydrodynamics are off or converged), then the water-surface slopes and the ice-layer
-// elevations. Returns as RunSteadyPass; with SteadyPassNotMade for a DeltaT that is not a
-// positive finite number nothing was done. `report`, when given, says what the jam did.
+// One steady pass of a static-ice model with the ice-jam stability solution, in its two
+// halves: SolveSteadyPassJam, then RunSteadyPassFlow. Returns as RunSteadyPass; with
+// SteadyPassNotMade for a DeltaT that is not a positive finite number nothing was done.
+// `report`, when given, says what the jam did.
 int RunSteadyJamPass(JamPassReport* report);
+// The first half of a jam pass, which a run hands over on its own: the jam (which acts only
+// once the discharge has settled) and the ice-layer elevations of its new thickness, which the
+// views draw and the flow's step does not read. Returns false, having done nothing, when DeltaT
+// is not a positive finite number. `report`, when given, says what the jam did.
+bool SolveSteadyPassJam(JamPassReport* report);
+// The second half of a jam pass: a pseudo-time step of the hydrodynamics alone at model time
+// 0, theta 1 and the steady tolerances (DeltaT grows by half when the hydrodynamics are off or
+// converged), then the water-surface slopes and the ice-layer elevations. Returns as
+// RunSteadyPass.
+int RunSteadyPassFlow();
 
 // What the last steady pass did to the hydrodynamic state.
 struct SteadyPassRecord {
