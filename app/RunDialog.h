@@ -173,7 +173,9 @@ protected:
     int HandledSteps = 0;  // in this run
     std::size_t NotedSeriesEnds = 0;  // series of the engine's record already told of in this run
     std::string SeriesEndsLine;       // the dialog's line naming them, kept for a window shown again
-    std::string Failure;   // why the run ends early; empty while it goes on normally
+    // Why the run ends early (empty while it goes on normally), or, set by OnRunEnded, what the
+    // user must know of the state it left; the end of run shows it.
+    std::string Failure;
 
 private:
     // WM_STEP_DONE: the changes noted (NoteStepChanges); the series the step went past the end of told

@@ -10,6 +10,7 @@
 #include "engine/TimeStepping.h"
 #include "platform/Application.h"
 #include "platform/DataExchange.h"
+#include "platform/Frame.h"
 #include "resources/ResourceIds.h"
 #include "resources/RunDialogs.h"
 
@@ -24,6 +25,17 @@ constexpr int Inputs[] = {IDC_STEADY_PRESENT_STEP, IDC_STEADY_FINAL_STEP, IDC_ST
 // Why a steady run ends before its final step.
 constexpr const char* StoppedAtStepText = "The steady run stopped at time step %d: %s.";
 constexpr const char* NoPassText = "no pass can be made with a time step of %g s";
+// What the end of the passes says of the state they left: in the status bar, and why it is not
+// steady in a message.
+constexpr const char* SteadyText = "The state after time step %d is steady.";
+constexpr const char* NotSteadyStatusText = "The state after time step %d is not steady.";
+constexpr const char* NotSteadyText = "The state after time step %d is not steady: %s.";
+
+void ShowStatus(const std::string& text)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (main && main->IsKindOf(&CFrameWnd::Runtime)) static_cast<CFrameWnd*>(main)->SetMessageText(text);
+}
 
 // The checks of Run, in order.
 constexpr RunCheck<CRunSteadyDlg> Checks[] = {
@@ -119,17 +131,29 @@ void CRunSteadyDlg::Run()
     for (EquationSystem& system : g_EquationSystems) system.StructureBuilt = 0;
     // The jam passes are for static-ice models, whose ice the jam thickens.
     SolveJam = IceJam == 1 && state.FileType == FileTypeStaticIce;
+    PassesEnded = false;
     StartRun();
 }
 
 bool CRunSteadyDlg::Unfinished() const
 {
-    return PresentStep < FinalStep;
+    return !PassesEnded && PresentStep < FinalStep;
 }
 
 int CRunSteadyDlg::MakeStep(std::string* why)
 {
-    const int result = SolveJam ? RunSteadyJamPass(nullptr) : RunSteadyPass();
+    int result = SteadyPassNotMade;
+    if (!SolveJam) {
+        result = RunSteadyPass();
+    } else if (SolveSteadyPassJam(nullptr)) {
+        // The views show the jam's new thickness before the flow answers it.
+        JamHalfShown.store(true, std::memory_order_release);
+        Worker.HandOver();
+        JamHalfShown.store(false, std::memory_order_release);
+        result = RunSteadyPassFlow();
+    }
+    // Below the smallest step the passes end, once the handler has shown this one.
+    if (result == SteadyPassCannotProgress) PassesEnded = true;
     if (result != SteadyPassNotMade) return StepDone;
     const double dt = g_ModelControl.DeltaT;
     const std::string reason = dt > 0 && std::isfinite(dt) ? DescribeFailedStep(StepNotAssembled) : FormatText(NoPassText, dt);
@@ -139,9 +163,21 @@ int CRunSteadyDlg::MakeStep(std::string* why)
 
 void CRunSteadyDlg::WriteStepOutputs()
 {
+    // A pass is written once, whole: the jam half alone is only shown.
+    if (JamHalfShown.load(std::memory_order_acquire)) return;
     ResultsWriter& results = *Document->Results;
     if (results.SnapshotEnabled == 1 && results.AppendSnapshot(0) != ResultsOk)
         NoteRunFailure(StoppedHere(OutputFailureText(results, "snapshot file", results.SnapshotPath)));
+}
+
+void CRunSteadyDlg::OnRunEnded()
+{
+    // A run that ended for a reason of its own (a failed output, a pass not made) says that.
+    if (HandledSteps == 0 || !Failure.empty() || !Worker.Failure().empty()) return;
+    const int step = g_ModelControl.SteadyIteration;
+    const bool steady = IsSteadyState();
+    ShowStatus(FormatText(steady ? SteadyText : NotSteadyStatusText, step));
+    if (!steady) Failure = FormatText(NotSteadyText, step, DescribeUnsteadyState().c_str());
 }
 
 std::string CRunSteadyDlg::StoppedHere(const std::string& why) const

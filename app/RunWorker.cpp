@@ -68,11 +68,16 @@ void RunWorker::Loop()
             break;
         }
         if (outcome == StepRetried) continue;
-        ++handshakes_;
-        AwaitStepHandler(procedure_.PostStepDone);
+        HandOver();
     }
     ended_.store(true, std::memory_order_release);
     procedure_.PostEnd();
+}
+
+void RunWorker::HandOver()
+{
+    ++handshakes_;
+    AwaitStepHandler(procedure_.PostStepDone);
 }
 
 void RunWorker::Join()

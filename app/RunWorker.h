@@ -60,10 +60,18 @@ public:
     // run are then finished; what they were to write is not written.
     void Abandon();
 
+    // Worker thread, inside a step: hands the model as the step has left it so far to the
+    // handler (a handshake, counted with the others) and returns once the handler released it;
+    // the step then goes on. A step made of parts shown one by one calls it between them; the
+    // continue flag is tested before steps only, so a step whose first part was shown is
+    // finished.
+    void HandOver();
+
     // Why the run ended before its end; empty when it reached it or was stopped. Valid once
     // the thread was joined.
     const std::string& Failure() const { return failure_; }
-    // Steps handed to the handler in the last run; valid once the thread was joined.
+    // Handshakes of the last run (steps and parts of steps handed to the handler); valid once
+    // the thread was joined.
     long long Handshakes() const { return handshakes_; }
 
 private:

@@ -103,6 +103,8 @@ void SetSystemDefaults(int k)
     es.ItemsLaidOut = 0;
     es.LargestElementNodes = 0;
     es.LastNorm = 1;
+    es.FirstNorm = 0;
+    es.FirstLargestIndex = -1;
     es.Tolerance = tolerance[k];
     es.SteadyTolerance = 0.01;
     es.UnknownsPerNode = unknowns[k];

@@ -252,6 +252,11 @@ struct EquationSystem {
     int LargestElementNodes;
     int StructureBuilt;
     double LastNorm;
+    // The relative size of the first update of the last Newton iterations (as LastNorm), which
+    // is the change they made to the state they started from, and the index of the node whose
+    // unknown changed most in it (-1 before an update).
+    double FirstNorm;
+    int FirstLargestIndex;
     double Tolerance;
     double SteadyTolerance;
     int UnknownsPerNode;

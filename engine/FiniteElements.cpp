@@ -1258,15 +1258,42 @@ bool NewtonIterationsDone(int system)
     return !(es.IterationCount < es.MaxIterations) || es.Tolerance > es.LastNorm;
 }
 
+namespace {
+
+// Keeps the size of the first update of a solve and the node where it was largest (the index of
+// the node holding the largest increment of the right-hand side).
+void RecordFirstUpdate(int system)
+{
+    EquationSystem& es = g_EquationSystems[system];
+    es.FirstNorm = es.LastNorm;
+    const int upn = std::max(UnknownsPerNodeOf(system), 1);
+    const int count = std::min(es.UnknownCount, static_cast<int>(es.Rhs.size()));
+    double largest = -1.0;
+    es.FirstLargestIndex = -1;
+    for (int i = 0; i < count; ++i) {
+        const double d = std::fabs(es.Rhs[static_cast<size_t>(i)]);
+        if (d > largest) {
+            largest = d;
+            es.FirstLargestIndex = i / upn;
+        }
+    }
+}
+
+}  // namespace
+
 int RunNewtonIterations(int system, void (*afterIteration)())
 {
     EquationSystem& es = g_EquationSystems[system];
     es.LastNorm = 1.0;
+    es.FirstNorm = 0.0;
+    es.FirstLargestIndex = -1;
     es.IterationCount = 0;
     while (!NewtonIterationsDone(system)) {
         if (AssembleProfileMatrix(system) != Assembled) return NewtonNotAssembled;
         es.StructureBuilt = 1;
-        if (SolveAndUpdate(system) != 0) {
+        const int failed = SolveAndUpdate(system);
+        if (es.IterationCount == 0) RecordFirstUpdate(system);
+        if (failed != 0) {
             es.LastNorm = 10.0 * es.Tolerance;
             return NewtonNotConverged;
         }

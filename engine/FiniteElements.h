@@ -55,7 +55,8 @@ bool IsSoundTolerance(double tolerance);
 int SolveAndUpdate(int system);
 // Newton iterations of system k from its present unknowns: assemble, solve and update, then
 // `afterIteration` (when given), until the relative update is below the system's Tolerance or
-// MaxIterations is reached (IterationCount and LastNorm count from 0 and 1). Returns
+// MaxIterations is reached (IterationCount and LastNorm count from 0 and 1); FirstNorm and
+// FirstLargestIndex keep the first update (0 and -1 when none was made). Returns
 // NewtonConverged; NewtonNotConverged when not, or when an update is not finite (LastNorm is
 // then 10 x Tolerance); NewtonNotAssembled when the assembly failed. The unknowns keep the last
 // update either way: the caller rolls the step back.

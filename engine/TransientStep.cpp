@@ -58,6 +58,37 @@ void CopyStepStart(To& to, const From& from)
 #undef VASQUIL_STEP_START_COPY
 }
 
+// Output times are whole multiples n I of a schedule's interval I, each made as the product of
+// the two, so that a run standing on one finds the same time again and steps on to the next;
+// a time made as the previous one plus I, or as t - fmod(t, I) + I, can round back to t itself.
+// Times of a schedule closer than this share of its interval are one output time: two
+// schedules whose multiples meet up to rounding (0.001 h and 0.011 h) are due together, and neither
+// is due again a rounding later.
+constexpr double OutputTimeAllowance = 1e-9;
+
+// Corrections of the multiple that t / I gives: rounded once, it is off by at most one while a
+// double still counts whole multiples (below 2^53); a few more steps of the search cost nothing.
+constexpr int MultipleCorrections = 4;
+
+// The first output time of a schedule of interval I (s, > 0) after time t (s): the least
+// multiple n I farther than the schedule's allowance after t. Where t / I is past the range in
+// which a double counts whole multiples, the time found may not lie after t, and the step then
+// cannot progress.
+double NextOutputTime(double t, double interval)
+{
+    const double allowance = interval * OutputTimeAllowance;
+    double n = std::floor(t / interval) + 1;
+    for (int k = 0; k < MultipleCorrections && (n - 1) * interval > t + allowance; ++k) n -= 1;
+    for (int k = 0; k < MultipleCorrections && n * interval <= t + allowance; ++k) n += 1;
+    return n * interval;
+}
+
+// Whether time t is the output time `next` of a schedule of interval I.
+bool IsOutputTime(double t, double next, double interval)
+{
+    return std::fabs(t - next) <= interval * OutputTimeAllowance;
+}
+
 // The step start as SaveStepStart recorded it, by node index and by bridging event.
 std::vector<NodeStepStart> s_NodeStart;
 std::vector<BridgingEventRecord> s_EventStart;
@@ -129,7 +160,7 @@ int AdvanceTimeStep(int (*solveLast)())
     for (int k = 0; k < 5; ++k) {
         const double interval = schedules[k].interval;
         if (!(interval > 0)) continue;
-        next[k] = start - std::fmod(start, interval) + interval;
+        next[k] = NextOutputTime(start, interval);
         if (!anyOn || next[k] < earliest) earliest = next[k];
         anyOn = true;
     }
@@ -172,7 +203,8 @@ int AdvanceTimeStep(int (*solveLast)())
     if (converged(hydro) && converged(ice) && converged(thermal) && converged(last)) {
         mc.DeltaT = shortened ? restoredStep : mc.DeltaT * StepGrowthFactor;
         for (int k = 0; k < 5; ++k)
-            if (schedules[k].interval > 0 && mc.ModelTime == next[k]) *schedules[k].due = 1;
+            if (schedules[k].interval > 0 && IsOutputTime(mc.ModelTime, next[k], schedules[k].interval))
+                *schedules[k].due = 1;
     } else {
         // A step that is not made is undone here, whichever system failed: a rejection (a
         // solve did not converge) halves the step, a solve that could not be assembled is

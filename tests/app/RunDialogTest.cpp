@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <regex>
 
 namespace {
 
@@ -519,12 +520,148 @@ TEST_F(SteadyRunTest, StopsAtTheFinalStepWithASnapshotEveryPass)
         ++blocks;
     EXPECT_EQ(blocks, 7u);
     EXPECT_NE(snapshot.find("Model time step:  7"), std::string::npos);
+    // The sample river is steady: the status bar says so, and no message interrupts.
+    EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0), "The state after time step 7 is steady.");
 
     // Present step equal to the final step: refused.
     MessageBoxSink boxes;
     Press(dialog, IDC_RUN_BUTTON);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].text, "The present time step must be less than the final time step.");
+}
+
+// Passes that end on a state that is not steady say so at the end of the run, in a message with
+// why and in the status bar, and leave the state shown as the last pass left it: a creek whose
+// passes at the full step go back and forth between two states, and the same creek with
+// passes of one Newton iteration to a tolerance they cannot meet, which halve the step until
+// it falls below the smallest step and the passes end before their final step.
+TEST_F(SteadyRunTest, AStateThatIsNotSteadyIsToldAtTheEnd)
+{
+    struct Case {
+        const char* name;
+        const char* maxIterations;
+        const char* tolerance;
+        const char* finalStep;
+        bool endsEarly;
+        const char* why;  // pattern of the message after "The state after time step N is not steady: "
+    };
+    const Case cases[] = {
+        {"flow going back and forth", "9", "0.01", "20", false,
+         "the last pass, at the maximum time step of 3600 s, changed the solution by [0-9.]+E-03, above the "
+         "hydrodynamic tolerance of 1e-05 \\(the change was largest at node 2\\)"},
+        {"step falling below the smallest", "1", "1e-14", "100", true,
+         "the time step fell to [0-9.e-]+ s, below the smallest of 0.001 s, as the passes did not converge; the "
+         "first update of the last one changed the solution by [0-9.]+E-[0-9]+ \\(the change was largest at node "
+         "[0-9]+\\)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Open(Data("cycling-creek.vqx")));
+        CRunSteadyDlg* dialog = Steady();
+        Type(dialog, IDC_STEADY_MAX_ITERATIONS, c.maxIterations);
+        Type(dialog, IDC_STEADY_TOLERANCE, c.tolerance);
+        Type(dialog, IDC_STEADY_FINAL_STEP, c.finalStep);
+        MessageBoxSink boxes;
+        Press(dialog, IDC_RUN_BUTTON);
+        ASSERT_TRUE(WaitForEnd(dialog));
+        const int passes = g_ModelControl.SteadyIteration;
+        EXPECT_EQ(dialog->PresentStep, passes);
+        EXPECT_EQ(passes < std::stoi(c.finalStep), c.endsEarly) << passes;
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const std::string head = "The state after time step " + std::to_string(passes) + " is not steady: ";
+        EXPECT_TRUE(std::regex_match(boxes.shown[0].text, std::regex(head + c.why + "\\."))) << boxes.shown[0].text;
+        EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0),
+                  "The state after time step " + std::to_string(passes) + " is not steady.");
+        // The display holds the engine's state as the last pass left it.
+        EXPECT_EQ(Text(dialog, IDC_RUN_BUTTON), "Run");
+        const auto* shown = static_cast<const VQXDisplayLib::VQXDisplayNode*>(Doc()->DisplayModel->NodeList.First());
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NEAR(shown->Stage * 0.3048, g_Nodes->Stage, 1e-9);  // a model in feet
+        Press(dialog, IDCANCEL);
+    }
+}
+
+// With the ice-jam check every pass is handed over twice, first with the jam solved and then
+// with the flow's step; without it once. The views' refresh after the jam half shows the jam's
+// new thickness (the display holds the engine's, its ice layer is as thick as the jam) before
+// the flow has moved, and the thickness changes in jam halves only. The snapshot is written once
+// a pass.
+TEST_F(SteadyRunTest, JamPassesHandOverTheJamAndThenTheFlow)
+{
+    constexpr int Passes = 60;
+    for (const bool jam : {true, false}) {
+        SCOPED_TRACE(jam ? "with the ice-jam check" : "without it");
+        ASSERT_TRUE(Open(Example("sample-jam.vqx")));
+        ASSERT_TRUE(OutputOptions([&](COutputOptionsDlg& d) {
+                        Choose(d, IDC_OUT_SNAPSHOT, IDC_OUT_SNAPSHOT_BROWSE, folder_ / "snapshot.csv");
+                        Interval(d, IDC_OUT_SNAPSHOT_LIST, 5);
+                        Tick(d, IDC_OUT_SNAPSHOT_VARIABLES[0]);
+                    }).empty());
+        CRunSteadyDlg* dialog = Steady();
+        if (jam) Press(dialog, IDC_STEADY_ICE_JAM);
+        Type(dialog, IDC_STEADY_FINAL_STEP, std::to_string(Passes));
+
+        struct Handed {
+            int pass;                   // the engine's steady iteration
+            std::vector<double> shown;  // jammed nodes' thickness in the display (m)
+        };
+        std::vector<Handed> handed;
+        int thicknessChanges = 0, layerMismatches = 0, displayMismatches = 0;
+        dialog->StepHandledHook = [&](int) {
+            Handed h{g_ModelControl.SteadyIteration, {}};
+            const NodeRecord* n = g_Nodes;
+            for (VQXDisplayLib::VQXDisplayNode* d = Doc()->DisplayModel->FirstNode(); d && n;
+                 d = Doc()->DisplayModel->NextNode(), n = n->Next) {
+                if (d->JamFlag != 1) continue;
+                h.shown.push_back(d->SolidIceThickness);
+                displayMismatches += d->SolidIceThickness != n->IceThickness;
+                // Static ice without slush: the layer drawn is the jam.
+                layerMismatches += std::fabs(d->IceTopElevation - d->IceBottomElevation - d->SolidIceThickness) > 1e-9;
+            }
+            if (!handed.empty() && h.shown != handed.back().shown) ++thicknessChanges;
+            handed.push_back(h);
+        };
+        MessageBoxSink boxes;
+        Press(dialog, IDC_RUN_BUTTON);
+        ASSERT_TRUE(WaitForEnd(dialog));
+        dialog->StepHandledHook = nullptr;
+        ASSERT_EQ(g_ModelControl.SteadyIteration, Passes);
+        // The jam is still thickening after these passes, so the flow still changes: not steady.
+        // The sample without its jam solved is steady from the start.
+        ASSERT_EQ(boxes.shown.size(), jam ? 1u : 0u);
+        if (jam) {
+            EXPECT_EQ(
+                boxes.shown[0].text.rfind("The state after time step 60 is not steady: the last pass, at the maximum "
+                                          "time step of 1800 s, changed the solution by ",
+                                          0),
+                0u)
+                << boxes.shown[0].text;
+        }
+        ASSERT_EQ(handed.size(), static_cast<std::size_t>(jam ? 2 * Passes : Passes));
+        EXPECT_EQ(displayMismatches, 0);
+        EXPECT_EQ(layerMismatches, 0);
+        for (std::size_t k = 0; k < handed.size(); ++k) {
+            // With the jam: pass p's jam half still carries the iteration of pass p - 1.
+            const int pass = jam ? static_cast<int>(k / 2) + (k % 2 == 1 ? 1 : 0) : static_cast<int>(k) + 1;
+            ASSERT_EQ(handed[k].pass, pass) << "hand-over " << k;
+            // The flow's step leaves the jam as the jam half made it.
+            if (jam && k % 2 == 1) {
+                ASSERT_EQ(handed[k].shown, handed[k - 1].shown) << "hand-over " << k;
+            }
+        }
+        if (jam) {
+            EXPECT_GT(thicknessChanges, 0) << "the jam was never solved";
+        } else {
+            EXPECT_EQ(thicknessChanges, 0);
+        }
+        const std::string snapshot = ReadFile(folder_ / "snapshot.csv");
+        std::size_t blocks = 0;
+        for (std::size_t at = snapshot.find("Model time step:"); at != std::string::npos;
+             at = snapshot.find("Model time step:", at + 1))
+            ++blocks;
+        EXPECT_EQ(blocks, static_cast<std::size_t>(Passes));
+        Press(dialog, IDCANCEL);
+    }
 }
 
 // With the ice-jam check, the passes of a static-ice model solve the jam: the ice comes out as

@@ -3,6 +3,7 @@
 // times of the run landed on exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/EngineData.h"
@@ -100,6 +101,59 @@ TEST_F(RunLoop, SteadyPassesSettleAtNormalDepth)
     EXPECT_EQ(mc.SteadyIteration, 2000);
     EXPECT_GT(converged, 1000);
     EXPECT_EQ(mc.DeltaT, 300);
+    ExpectNormalFlow(yn);
+}
+
+// The steady verdict against the distance from normal flow, measured on its own: a state 30%
+// too deep is not steady after a pass at the full step, nor after a pass at a step so short
+// that its change lies below the tolerance; every state judged steady is normal flow, and the
+// passes reach one.
+TEST_F(RunLoop, TheSteadyVerdictHoldsOnlyAtNormalFlow)
+{
+    const double yn = NormalDepth();
+    const auto departure = [yn] {
+        double largest = 0;
+        for (const NodeRecord& n : g_NodeBlock) largest = std::max(largest, std::fabs(n.Stage - n.Invert - yn) / yn);
+        return largest;
+    };
+    ModelControl& mc = g_ModelControl;
+
+    // A pass of a millisecond: the change is small, the state still far from steady.
+    // (The discharge and the outlet's stage are those of the boundaries, which a first update
+    // would set whatever its step.)
+    BuildChannel(yn);
+    for (NodeRecord& n : g_NodeBlock) n.HydroUnknowns[1] = Discharge;
+    g_NodeBlock.back().HydroUnknowns[0] = Width * yn;
+    ASSERT_EQ(testmodel::StartRun(), 0);
+    const double tolerance = g_EquationSystems[HydrodynamicSystem].Tolerance;
+    ASSERT_EQ(tolerance, 1e-5);
+    mc.DeltaT = 0.001;
+    ASSERT_EQ(RunSteadyPass(), SteadyPassConverged);
+    EXPECT_EQ(LastSteadyPass().Step, 0.001);
+    EXPECT_LT(LastSteadyPass().Change, tolerance);
+    EXPECT_GT(departure(), 0.2);
+    EXPECT_FALSE(IsSteadyState());
+    EXPECT_EQ(DescribeUnsteadyState().rfind("the last pass, at a time step of 0.001 s, changed the solution by ", 0),
+              0u)
+        << DescribeUnsteadyState();
+
+    // Passes from the start at the full step.
+    BuildChannel(yn);
+    ASSERT_EQ(testmodel::StartRun(), 0);
+    mc.DeltaT = mc.MaxDeltaT;
+    ASSERT_EQ(RunSteadyPass(), SteadyPassConverged);
+    EXPECT_FALSE(IsSteadyState());
+    EXPECT_GT(LastSteadyPass().Change, tolerance);
+    int firstSteady = 0;
+    for (int pass = 2; pass <= 2000; ++pass) {
+        RunSteadyPass();
+        if (!IsSteadyState()) continue;
+        if (firstSteady == 0) firstSteady = pass;
+        ASSERT_LT(departure(), 0.002) << "pass " << pass;
+        EXPECT_EQ(DescribeUnsteadyState(), "");
+    }
+    EXPECT_GT(firstSteady, 1);
+    EXPECT_TRUE(IsSteadyState());
     ExpectNormalFlow(yn);
 }
 

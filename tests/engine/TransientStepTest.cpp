@@ -155,6 +155,82 @@ TEST_F(Stepping, LongRunLandsOnEveryOutputTime)
     }
 }
 
+// Intervals given in hours, as the output options and the runner give them, whose seconds are
+// no whole number (or whose multiples a run reaches by many roundings): the steps go through
+// every output time in turn, the n-th output of a schedule lands on n intervals (up to
+// rounding), each once, and no output time lies inside a step. Two schedules whose multiples
+// meet only up to rounding are due at the same step.
+TEST_F(Stepping, EveryIntervalStepsThroughItsOutputTimesOnce)
+{
+    struct Case {
+        const char* name;
+        double hours[5];  // series, snapshot, ice front, state file, database
+        double maxStep;   // s
+        int outputs;      // of the first schedule that is on
+    } cases[] = {
+        {"20 minutes as 0.333333 h", {0, 0, 0, 0, 0.333333}, 300, 200},
+        {"a minute as 0.0167 h", {0, 0, 0, 0, 0.0167}, 90, 400},
+        {"a minute as 1/60 h", {1.0 / 60, 0, 0, 0, 1.0 / 60}, 300, 400},
+        {"a second", {0, 0, 0, 0, 1.0 / 3600}, 60, 2000},
+        {"1.08 s", {0, 0, 0, 0, 0.0003}, 60, 2000},
+        {"state files every 0.001 h", {0, 0, 0, 0.001, 0}, 60, 2000},
+        {"0.001 h and 0.011 h meet up to rounding", {0, 0, 0, 0.001, 0.011}, 60, 2000},
+        {"0.7 h beside hourly", {1, 0.7, 0, 0, 0}, 300, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ModelControl& mc = g_ModelControl;
+        double intervals[5];
+        for (int k = 0; k < 5; ++k) intervals[k] = c.hours[k] * 3600;
+        SetIntervals(intervals);
+        mc.MaxDeltaT = c.maxStep;
+        mc.DeltaT = c.maxStep;
+        int first = 0;
+        while (!(intervals[first] > 0)) ++first;
+        std::vector<double> dueTimes[5];
+        double previous = mc.ModelTime;
+        while (static_cast<int>(dueTimes[first].size()) < c.outputs) {
+            ASSERT_EQ(TransientStep(), StepMade) << DescribeFailedStep(StepCannotProgress) << " at " << previous;
+            ASSERT_GT(mc.ModelTime, previous);
+            const std::vector<int> due = DueFlags();
+            for (int k = 0; k < 5; ++k) {
+                if (!(intervals[k] > 0)) continue;
+                // No whole multiple of the interval lies farther than rounding inside the step.
+                const double slack = 1e-9 * intervals[k];
+                const double inside = std::floor((mc.ModelTime - slack) / intervals[k]) * intervals[k];
+                ASSERT_FALSE(inside > previous + slack) << "schedule " << k << " skipped " << inside;
+                if (due[k]) dueTimes[k].push_back(mc.ModelTime);
+            }
+            previous = mc.ModelTime;
+        }
+        for (int k = 0; k < 5; ++k) {
+            for (std::size_t n = 0; n < dueTimes[k].size(); ++n)
+                ASSERT_NEAR(dueTimes[k][n], static_cast<double>(n + 1) * intervals[k], 1e-9 * intervals[k])
+                    << "output " << n + 1 << " of schedule " << k;
+            if (intervals[k] > 0) {
+                EXPECT_EQ(dueTimes[k].size(), static_cast<std::size_t>(std::floor(previous / intervals[k] + 1e-9)))
+                    << "schedule " << k;
+            }
+        }
+    }
+    // Every 11th output of 0.001 h is one of 0.011 h, made at the same step.
+    SetUp();
+    ModelControl& mc = g_ModelControl;
+    mc.StateFileInterval = 0.001 * 3600;
+    mc.DatabaseInterval = 0.011 * 3600;
+    mc.MaxDeltaT = mc.DeltaT = 60;
+    int both = 0;
+    while (mc.ModelTime < 0.5 * 3600) {
+        ASSERT_EQ(TransientStep(), StepMade);
+        if (mc.DatabaseDue) {
+            EXPECT_EQ(mc.StateFileDue, 1) << mc.ModelTime;
+        }
+        both += mc.DatabaseDue;
+    }
+    EXPECT_EQ(both, 45);
+}
+
 // A run ends on its final time, whether outputs are on or not, and never past it; the step cut
 // short by the final time sets no due flag.
 TEST_F(Stepping, RunEndsOnItsFinalTime)
@@ -470,6 +546,38 @@ TEST_F(Stepping, SteadyPassRestoresClockThetasAndTolerances)
     mc.DeltaT = 0;
     EXPECT_EQ(RunSteadyPass(), -1);
     EXPECT_EQ(mc.SteadyIteration, 6);
+}
+
+// Rejected passes halve the step as transient steps do; the pass that halves it below the
+// floor of a transient run ends the passes, with the state before it and a state that is not
+// steady, whichever of the two ways of passing (with or without the ice jam) made it.
+TEST_F(Stepping, SteadyPassesEndBelowTheStepFloor)
+{
+    ASSERT_TRUE(RejectEveryStep()) << "a solve allowed no iteration must reject the step";
+    ModelControl& mc = g_ModelControl;
+    for (const bool jam : {false, true}) {
+        SCOPED_TRACE(jam ? "jam passes" : "passes");
+        mc.DeltaT = 60;
+        mc.MaxDeltaT = 3600;
+        mc.ModelTime = 5000;
+        int result = SteadyPassRejected, passes = 0;
+        while (result == SteadyPassRejected && passes < 100) {
+            result = jam ? RunSteadyJamPass(nullptr) : RunSteadyPass();
+            ++passes;
+            if (result == SteadyPassRejected) {
+                EXPECT_GE(mc.DeltaT, TimeStepFloor());
+            }
+        }
+        EXPECT_EQ(result, SteadyPassCannotProgress);
+        EXPECT_EQ(mc.DeltaT, std::ldexp(60.0, -passes));
+        EXPECT_LT(mc.DeltaT, 1e-3);
+        EXPECT_GE(2 * mc.DeltaT, 1e-3);
+        EXPECT_EQ(mc.ModelTime, 5000);
+        EXPECT_EQ(LastSteadyPass().Result, SteadyPassCannotProgress);
+        EXPECT_EQ(LastSteadyPass().Step, 2 * mc.DeltaT);
+        EXPECT_FALSE(IsSteadyState());
+        EXPECT_EQ(DescribeUnsteadyState().rfind("the time step fell to ", 0), 0u) << DescribeUnsteadyState();
+    }
 }
 
 }  // namespace

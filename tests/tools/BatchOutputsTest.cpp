@@ -758,34 +758,104 @@ TEST_F(BatchOutputs, RefusedAndFailedRunsLeaveTheOldOutputs)
     }
 }
 
-// A steady run whose last pass did not converge (a channel 2 mm wide carrying 100 m3/s: every
-// pass halves its step and fails again) writes its outputs, says they are no converged state
-// and exits 1; the same channel 40 m wide converges and exits 0 without a word on standard error.
-TEST_F(BatchOutputs, SteadyRunsSayWhetherTheyConverged)
+// Flux discharges (Qf) of the database's one output time: the least and the greatest.
+std::pair<double, double> FluxDischargeRange(const fs::path& file)
 {
+    std::pair<double, double> range{NAN, NAN};
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "SELECT MIN(Qf_cms), MAX(Qf_cms) FROM time_series", -1, &st, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot read " << file << ": " << sqlite3_errmsg(db);
+    } else if (sqlite3_step(st) == SQLITE_ROW) {
+        range = {sqlite3_column_double(st, 0), sqlite3_column_double(st, 1)};
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return range;
+}
+
+// Steady runs exit 0 only when they leave a steady state, and write their outputs either way.
+// Every example and a channel 40 m wide converge; a creek whose passes at the full step go back
+// and forth between two states, and a channel 2 mm wide carrying 100 m3/s (every pass fails and
+// halves its step: at 20 passes the last one failed, at 100 the step falls below the smallest
+// of a transient run, where the equations hardly move the state and the passes would
+// "converge") exit 1 with one line saying why. A reach without lateral inflow carries one flux
+// discharge when steady, and the creek's still differs along it.
+TEST_F(BatchOutputs, SteadyRunsExitZeroOnlyOnASteadyState)
+{
+    const fs::path examples = VASQUIL_EXAMPLES;
     struct Case {
-        double width;
-        int exitCode;
-        const char* err;
+        const char* name;
+        std::string model;  // a path, or "channel W" for the channel W m wide
+        std::vector<std::string> options;
+        int nodes;
+        const char* err;    // pattern of standard error
+        int evenDischarge;  // 1: one Qf along the reach; 0: not; -1: not checked (junctions, a failed state)
     };
+    const std::string cycleLine =
+        "vasquil-batch: the state after pass 20 of 20 is not steady: the last pass, at the maximum time step of 3600 "
+        "s, changed the solution by [0-9.]+E-03, above the hydrodynamic tolerance of 1e-05 \\(the change was "
+        "largest at node 2\\)\n";
     const Case cases[] = {
-        {0.002, 1,
-         "vasquil-batch: the last of the 20 steady passes did not converge: the outputs hold the state of that pass, "
-         "not a converged steady state\n"},
-        {40, 0, ""},
+        {"sample river", (examples / "sample-river.vqx").string(), {}, 31, "", 1},
+        {"sample network", (examples / "sample-network.vqx").string(), {"--passes", "50"}, 32, "", -1},
+        {"sample jam", (examples / "sample-jam.vqx").string(), {"--ice-jam", "--passes", "250"}, 61, "", 1},
+        {"sample dynamic ice", (examples / "sample-dynamic-ice.vqx").string(), {}, 81, "", 1},
+        {"sample thermal", (examples / "sample-thermal.vqx").string(), {}, 40, "", 1},
+        {"sample geometry converted", "bow.vqx", {"--passes", "40"}, 6, "", 1},
+        {"channel 40 m wide", "channel 40", {"--passes", "20"}, 10, "", 1},
+        {"creek whose flow cycles",
+         std::string(VASQUIL_TEST_DATA) + "/cycling-creek.vqx",
+         {"--passes", "20"},
+         6,
+         cycleLine.c_str(),
+         0},
+        {"channel 2 mm wide, 20 passes",
+         "channel 0.002",
+         {"--passes", "20"},
+         10,
+         "vasquil-batch: the state after pass 20 of 20 is not steady: the last pass, at a time step of [0-9.e-]+ s, "
+         "did not converge; its first update changed the solution by [0-9.]+E[-+][0-9]+ \\(the change was largest "
+         "at node [0-9]+\\)\n",
+         -1},
+        {"channel 2 mm wide, 100 passes",
+         "channel 0.002",
+         {"--passes", "100"},
+         10,
+         "vasquil-batch: the state after pass [0-9]+ of 100 is not steady: the time step fell to [0-9.e-]+ s, below "
+         "the smallest of 0.000114441 s, as the passes did not converge; the first update of the last one changed "
+         "the solution by [0-9.]+E[-+][0-9]+ \\(the change was largest at node [0-9]+\\)\n",
+         -1},
     };
+    int index = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE("width " + std::to_string(c.width) + " m");
-        const fs::path folder = root / ("steady" + std::to_string(c.exitCode));
+        SCOPED_TRACE(c.name);
+        const fs::path folder = root / ("steady" + std::to_string(index++));
         fs::create_directories(folder);
-        WriteFile(folder / "channel.vqx", ChannelModel(10, c.width));
-        const Outcome outcome =
-            RunBatch(folder, {"run", "channel.vqx", "--steady", "--passes", "20", "--db", "s.db", "--save", "s.vqx"});
-        EXPECT_EQ(outcome.exitCode, c.exitCode);
-        EXPECT_EQ(outcome.err, c.err);
-        EXPECT_EQ(outcome.out.find("(not converged)") != std::string::npos, c.exitCode != 0) << outcome.out;
-        EXPECT_EQ(Inspect(folder / "s.db", 10).times, 1);
+        std::string model = c.model;
+        if (model.rfind("channel ", 0) == 0) {
+            WriteFile(folder / "channel.vqx", ChannelModel(c.nodes, std::stod(model.substr(8))));
+            model = "channel.vqx";
+        } else if (model == "bow.vqx") {
+            const Outcome converted = RunBatch(folder, {"convert", (examples / "sample-geometry.g01").string(), model,
+                                                        "--depth", "2", "--discharge", "50"});
+            ASSERT_EQ(converted.exitCode, 0) << converted.err;
+        }
+        std::vector<std::string> args = {"run", model, "--steady", "--db", "s.db", "--save", "s.vqx"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome outcome = RunBatch(folder, args);
+        EXPECT_EQ(outcome.exitCode, c.err[0] == '\0' ? 0 : 1);
+        EXPECT_TRUE(std::regex_match(outcome.err, std::regex(c.err))) << outcome.err;
+        const DatabaseState state = Inspect(folder / "s.db", c.nodes);
+        EXPECT_EQ(state.times, 1);
+        EXPECT_EQ(state.brokenTimes, 0);
         EXPECT_TRUE(fs::is_regular_file(folder / "s.vqx"));
+        if (c.evenDischarge >= 0) {
+            const auto [least, greatest] = FluxDischargeRange(folder / "s.db");
+            if (c.evenDischarge == 1) EXPECT_LT(greatest - least, 1e-6 * greatest) << least << " to " << greatest;
+            else EXPECT_GT(greatest - least, 1e-3 * greatest) << least << " to " << greatest;
+        }
     }
 }
 
@@ -809,6 +879,115 @@ TEST_F(BatchOutputs, OnlyARunWithOutputsIsCutAtItsOutputTimes)
     EXPECT_EQ(tenths, hourly);
     EXPECT_NE(written, hourly);
     EXPECT_EQ(Inspect(folder / "r.db", 31).times, 11);
+}
+
+// Model times (s) of the timed state files in a folder, in order.
+std::vector<double> StateFileTimes(const fs::path& folder)
+{
+    std::vector<double> times;
+    const std::regex key(" Model Time \\(s\\) = ([^\n]+)\n");
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".vqX") continue;
+        std::smatch match;
+        const std::string text = ReadFile(entry.path());
+        if (std::regex_search(text, match, key)) times.push_back(std::stod(match[1]));
+        else ADD_FAILURE() << "no model time in " << entry.path();
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+// Model times (s) of the database's output times, in order, each once.
+std::vector<double> DatabaseTimes(const fs::path& file)
+{
+    std::vector<double> times;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    const char* const sql = "SELECT DISTINCT time_s FROM time_series ORDER BY time_s";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot read " << file << ": " << sqlite3_errmsg(db);
+    } else {
+        while (sqlite3_step(st) == SQLITE_ROW) times.push_back(sqlite3_column_double(st, 0));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return times;
+}
+
+// The output times a schedule of `hours` makes from `from` (s) to the final time (s): every whole
+// multiple of the interval up to the final time, up to rounding.
+std::vector<double> Multiples(double hours, double from, double final)
+{
+    const double interval = hours * 3600;
+    std::vector<double> times;
+    for (double n = std::ceil(from / interval); n * interval <= final + 1e-9 * interval; ++n)
+        times.push_back(n * interval);
+    return times;
+}
+
+void ExpectTimes(const std::vector<double>& actual, const std::vector<double>& expected, double interval)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t n = 0; n < actual.size(); ++n)
+        EXPECT_NEAR(actual[n], expected[n], 1e-9 * interval) << "output " << n;
+}
+
+// Intervals the options accept, over a transient of the sample river: the run ends at its final
+// time, the database holds exactly the multiples of its interval (the start among them), each
+// once and whole, and the timed state files exactly those of theirs after the start.
+TEST_F(BatchOutputs, EveryIntervalTheOptionsAcceptRunsToTheEnd)
+{
+    struct Case {
+        const char* name;
+        double finalHours, databaseHours, stateHours;  // 0: no state files
+    };
+    const Case cases[] = {
+        {"20 minutes", 6, 0.333333, 0},
+        {"a minute, 0.0167 h", 1, 0.0167, 0},
+        {"a second", 0.05, 1.0 / 3600, 0},
+        {"1.08 s", 0.1, 0.0003, 0},
+        {"state files every 0.001 h", 0.05, 0.01, 0.001},
+        {"0.7 h, which does not divide the final time", 5, 0.7, 0.7},
+    };
+    constexpr int Nodes = 31;
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = WorkFolder("intervals" + std::to_string(index++));
+        const auto hours = [](double h) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.17g", h);
+            return std::string(text);
+        };
+        std::vector<std::string> args = {"run",  "river.vqx", "--final-hours",    hours(c.finalHours),
+                                         "--db", "r.db",      "--db-every-hours", hours(c.databaseHours)};
+        if (c.stateHours > 0) args.insert(args.end(), {"--results", "R", "--state-every-hours", hours(c.stateHours)});
+        const Outcome outcome = RunBatch(folder, args);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        const DatabaseState state = Inspect(folder / "r.db", Nodes);
+        EXPECT_EQ(state.brokenTimes, 0);
+        const double final = c.finalHours * 3600;
+        ExpectTimes(DatabaseTimes(folder / "r.db"), Multiples(c.databaseHours, 0, final), c.databaseHours * 3600);
+        if (c.stateHours > 0)
+            ExpectTimes(StateFileTimes(folder / "R"), Multiples(c.stateHours, c.stateHours * 3600, final),
+                        c.stateHours * 3600);
+    }
+}
+
+// A final time whose seconds are no finite number is refused with the option named.
+TEST_F(BatchOutputs, FinalHoursBeyondAFiniteNumberOfSecondsAreRefused)
+{
+    const fs::path folder = WorkFolder("final");
+    for (const char* hours : {"1e305", "-1e305"}) {
+        const Outcome outcome = RunBatch(folder, {"run", "river.vqx", "--final-hours", hours, "--db", "r.db"});
+        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.err, std::string("vasquil-batch: option --final-hours needs a time of at most 4.99359e+304 "
+                                           "hours (a finite number of seconds), not '") +
+                                   hours + "'\n");
+        EXPECT_FALSE(fs::exists(folder / "r.db"));
+    }
 }
 
 // A state that is no number, forced by the runner's test hook at 1.5 h of a run with output

@@ -6,7 +6,7 @@
 //   vasquil-batch convert GEOMETRY MODEL.vqx --depth D --discharge Q [--imperial] [--reach "RIVER,REACH"]
 //
 // Exit status: 0 on success, 1 when the run fails (file, model, run or database, or a steady
-// run whose last pass did not converge, which still writes its outputs), 2 for a command line
+// run that does not leave a steady state, which still writes its outputs), 2 for a command line
 // that cannot be understood. Every failure ends with one line on standard error,
 // and standard error carries nothing else but the progress percentage on a terminal.
 //
@@ -59,7 +59,8 @@ const char* const Usage =
     "                        [--results DIR] [--state-every-hours H] [--wq FILE [--save-wq FILE]]\n"
     "\n"
     "  --transient           run to the final model time (the default)\n"
-    "  --steady              make steady passes instead\n"
+    "  --steady              make steady passes instead (exit 1, the outputs written, when they do not\n"
+    "                        leave a steady state)\n"
     "  --ice-jam             solve the ice-jam stability in every steady pass (static-ice models)\n"
     "  --final-hours H       final model time of a transient run, hours (default: the model's)\n"
     "  --passes N            number of steady passes (default 100)\n"
@@ -172,6 +173,9 @@ constexpr const char* IntervalRange = "of at least 1 s (0.000277778 hours) and a
 
 bool UsableInterval(double hours) { return hours >= ShortestIntervalHours && hours <= LongestIntervalHours; }
 
+// The run counts its time in seconds: about the most hours that are a finite number of seconds.
+constexpr double LargestHours = std::numeric_limits<double>::max() / SecondsPerHour;
+
 bool ParseCount(std::string_view text, int& value)
 {
     const char* end = text.data() + text.size();
@@ -260,6 +264,11 @@ int ParseCommandLine(int argc, char** argv, Options& options)
             Fail("option %s needs a number, not '%s'", name.c_str(), text.c_str());
             return 2;
         } else if (arg == "--final-hours") {
+            if (!std::isfinite(number * SecondsPerHour)) {
+                Fail("option --final-hours needs a time of at most %g hours (a finite number of seconds), not '%s'",
+                     LargestHours, text.c_str());
+                return 2;
+            }
             options.finalHours = number;
         } else if (arg == "--state-every-hours") {
             if (!(number > 0)) {
@@ -627,17 +636,18 @@ int RunTransient(const Options& options, ResultsDatabase* database, BatchResults
     return 0;
 }
 
-// What RunSteady returns when every pass was made and the outputs written, but the last pass
-// did not converge.
-constexpr int NotConverged = -1;
+// What RunSteady returns when the passes ended and the outputs were written, but the state
+// they left is not steady (IsSteadyState).
+constexpr int NotSteady = -1;
 
-int RunSteady(const Options& options, ResultsDatabase* database, BatchResults& results)
+// `passes` receives the number of passes made.
+int RunSteady(const Options& options, ResultsDatabase* database, BatchResults& results, int& passes)
 {
     ModelControl& mc = g_ModelControl;
     ProgressMeter meter;
     ExtrapolationLines extrapolations;
     mc.SteadyIteration = 0;
-    bool converged = false;
+    passes = 0;
     for (int pass = 1; pass <= options.passes; ++pass) {
         JamPassReport jam;
         const int result = options.iceJam ? RunSteadyJamPass(&jam) : RunSteadyPass();
@@ -657,7 +667,7 @@ int RunSteady(const Options& options, ResultsDatabase* database, BatchResults& r
             std::printf("   ice jam not solved (discharge not settled)");
         std::printf("\n");
         std::fflush(stdout);
-        converged = result == SteadyPassConverged;
+        passes = pass;
         if (!ResultsAreFinite(meter)) return 1;
         if (const std::string error = results.AfterPass(); !error.empty()) {
             meter.Clear();
@@ -665,6 +675,8 @@ int RunSteady(const Options& options, ResultsDatabase* database, BatchResults& r
             return 1;
         }
         g_Progress.Passes = pass;
+        // The step fell below the floor: further passes would only crawl.
+        if (result == SteadyPassCannotProgress) break;
         meter.Show(static_cast<double>(pass) / options.passes);
     }
     meter.Clear();
@@ -673,7 +685,7 @@ int RunSteady(const Options& options, ResultsDatabase* database, BatchResults& r
         return 1;
     }
     if (!WriteRows(options, database)) return 1;
-    return converged ? 0 : NotConverged;
+    return IsSteadyState() ? 0 : NotSteady;
 }
 
 // Dynamic ice is upwinded towards lower chainage: a reach whose chainage falls downstream
@@ -865,11 +877,13 @@ int Run(const Options& options)
     if (const char* stop = std::getenv("VASQUIL_BATCH_TEST_STOP_WHEN_HELD"); stop && std::strcmp(stop, "1") == 0)
         raise(SIGSTOP);
 
-    const int result = options.steady ? RunSteady(options, database.Database, results)
+    int passes = 0;
+    const int result = options.steady ? RunSteady(options, database.Database, results, passes)
                                       : RunTransient(options, database.Database, results);
-    // A steady run that did not converge still writes what it was asked to write. Once the run
-    // has made all its steps or passes, its outputs are whole: a later failure has nothing to add.
-    if (result != 0 && result != NotConverged) return result;
+    // A steady run that did not reach a steady state still writes what it was asked to write.
+    // Once the run has made all its steps or passes, its outputs are whole: a later failure has
+    // nothing to add.
+    if (result != 0 && result != NotSteady) return result;
     g_OutputsAtFailure = nullptr;
     // All of the files written at the end, or none of them.
     if (state.IsOpen() && !state.Write(WriteModelFile)) return 1;
@@ -878,10 +892,9 @@ int Run(const Options& options)
         return 1;
     if (state.IsWritten() && !state.Commit()) return 1;
     if (savedWaterQuality.IsWritten() && !savedWaterQuality.Commit()) return 1;
-    if (result == NotConverged) {
-        Fail("the last of the %d steady passes did not converge: the outputs hold the state of that pass, not a "
-             "converged steady state",
-             options.passes);
+    if (result == NotSteady) {
+        Fail("the state after pass %d of %d is not steady: %s", passes, options.passes,
+             DescribeUnsteadyState().c_str());
         return 1;
     }
     return 0;

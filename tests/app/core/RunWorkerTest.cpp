@@ -57,6 +57,7 @@ struct FakeRun {
     long long Final = 0;
     int FailAt = -1;                    // the step that cannot be made
     int RetryEvery = 0;                 // every n-th step is rejected
+    bool TwoParts = false;              // each step hands over its first part within the step
     std::function<void()> DuringStep;   // worker thread, inside each step
 
     RunProcedure Procedure()
@@ -71,6 +72,10 @@ struct FakeRun {
                 return int(StepFailed);
             }
             if (RetryEvery > 0 && Steps % RetryEvery == 0) return int(StepRetried);
+            if (TwoParts) {
+                for (long long& v : Model) v = Present + 1;
+                Worker.HandOver();
+            }
             for (long long& v : Model) v = Present + 1;
             return int(StepDone);
         };
@@ -193,6 +198,37 @@ TEST(RunWorkerTest, StopAtRandomPointsEndsAfterTheStepUnderWay)
             EXPECT_GE(seen.handled, stopAt);
         }
         EXPECT_LE(seen.handledAfterStop, 1);
+        EXPECT_EQ(g_StepBusy.load(), 0);
+    }
+}
+
+// Steps in two parts hand over after each part: two handshakes a step, each showing its part
+// whole. A stop in the handler of a first part lets the step finish and hand over its second
+// part; a stop in that of a second part ends the run there.
+TEST(RunWorkerTest, AStepInTwoPartsHandsOverEachPart)
+{
+    FakeRun run;
+    run.Final = 1000;
+    run.TwoParts = true;
+    ASSERT_TRUE(run.Worker.Start(run.Procedure()));
+    const FakeRun::Seen seen = run.Serve();
+    EXPECT_EQ(seen.handled, 1000);
+    EXPECT_EQ(run.Steps, 500);
+    EXPECT_EQ(run.Worker.Handshakes(), 1000);
+    EXPECT_EQ(seen.ends, 1);
+
+    for (const long long stopAt : {7LL, 8LL}) {
+        SCOPED_TRACE(stopAt % 2 == 1 ? "stopped after a first part" : "stopped after a second part");
+        FakeRun stopped;
+        stopped.Final = 1000000;
+        stopped.TwoParts = true;
+        ASSERT_TRUE(stopped.Worker.Start(stopped.Procedure()));
+        const FakeRun::Seen s = stopped.Serve([&](long long present) {
+            if (present == stopAt) stopped.Continue.store(0);
+        });
+        EXPECT_EQ(s.handled, 8);
+        EXPECT_EQ(stopped.Steps, 4);
+        EXPECT_EQ(stopped.Worker.Handshakes(), 8);
         EXPECT_EQ(g_StepBusy.load(), 0);
     }
 }
