@@ -5,14 +5,12 @@
 
 #include "datalib/HECRASMessages.h"
 #include "engine/OutputTargets.h"
+#include "engine/Units.h"
 
 namespace VQXHECRASDataLib {
 
 namespace {
 
-// Length units per station unit: metres per kilometre, feet per mile.
-constexpr double MetricDistanceFactor = 1000.0;
-constexpr double ImperialDistanceFactor = 5280.0;
 constexpr int ConversionLevels = 100;
 constexpr int ImperialUnits = 0;
 
@@ -24,7 +22,7 @@ namespace {
 void Configure(VQXHECRASDataSet& data, const VQXConversionRequest& request)
 {
     data.UnitSystem = request.UnitSystem == ImperialUnits ? 0 : 1;
-    data.DistanceFactor = data.UnitSystem == 1 ? MetricDistanceFactor : ImperialDistanceFactor;
+    data.DistanceFactor = data.UnitSystem == 1 ? MetresPerKilometre : FeetPerMile;
     data.InitialDepth = request.InitialDepth;
     data.InitialDischarge = request.InitialDischarge;
     data.PropertyLevels = ConversionLevels;

@@ -7,6 +7,7 @@
 #include "datalib/HECRASMessages.h"
 #include "datalib/HECRASRanges.h"
 #include "datalib/TextFormat.h"
+#include "engine/Units.h"
 
 namespace VQXHECRASDataLib {
 
@@ -22,8 +23,6 @@ namespace {
 constexpr double StationResolution = 1e-6;
 // The sinuosity of every level.
 constexpr double Sinuosity = 1.0;
-// Station units by the length units per station unit.
-constexpr double FeetPerMile = 5280.0;
 // The model reader builds the property tables again from the points, in engine units and in
 // another order of operations: a value of a table here may differ from the reader's by this
 // much of itself.

@@ -13,10 +13,6 @@ namespace {
 // The notations of the model file's writer: six decimals, or six significant digits.
 constexpr int FixedDecimals = 6;
 constexpr int DefaultDigits = 6;
-// The stations of a model file are in kilometres (metric) or miles (imperial): the reader's
-// length units per station unit.
-constexpr double MetresPerKilometre = 1000.0;
-constexpr double FeetPerMile = 5280.0;
 constexpr int ImperialUnits = 0;
 
 double RoundTrip(double value, std::chars_format format, int precision)

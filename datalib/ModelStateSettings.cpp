@@ -146,10 +146,10 @@ void ModelState::PushGlobalSettings()
     ModelControl& mc = g_ModelControl;
     mc.UnitSystem = UnitSystem;
     if (UnitSystem != 0) {
-        mc.DistanceFactor = 1000.0;
+        mc.DistanceFactor = MetresPerKilometre;
         mc.LengthFactor = 1.0;
     } else {
-        mc.DistanceFactor = 5280.0;
+        mc.DistanceFactor = FeetPerMile;
         mc.LengthFactor = MetresPerFoot;
     }
     g_EquationSystems[HydrodynamicSystem].Upwinding = HydroUpwinding;

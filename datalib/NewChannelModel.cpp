@@ -4,6 +4,7 @@
 #include "datalib/NewChannelModel.h"
 
 #include "engine/OutputTargets.h"
+#include "engine/Units.h"
 
 #include <charconv>
 #include <cmath>
@@ -19,7 +20,6 @@ constexpr const char* FileWhat = "new model file";
 
 // Section code of every node: a cross-section property table of 100 levels.
 constexpr int SectionCode = -100;
-constexpr double MetresPerKilometre = 1000.0;
 // The last time of the two rows of each boundary hydrograph, h.
 constexpr int LastHydrographHour = 100000;
 

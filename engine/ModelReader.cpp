@@ -735,10 +735,10 @@ int ReadModelHeader(FILE* stream)
 
     mc.UnitSystem = s.Integer();
     if (mc.UnitSystem == 0) {
-        mc.DistanceFactor = 5280;
+        mc.DistanceFactor = FeetPerMile;
         mc.LengthFactor = MetresPerFoot;
     } else {
-        mc.DistanceFactor = 1000;
+        mc.DistanceFactor = MetresPerKilometre;
         mc.LengthFactor = 1;
     }
 

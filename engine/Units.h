@@ -6,3 +6,8 @@ inline constexpr double SecondsPerHour = 3600.0;
 
 // Metres per foot: the length factor of an imperial model (a metric one has 1).
 inline constexpr double MetresPerFoot = 0.3048;
+
+// Length units per station unit: stations are in kilometres in a metric model and in miles in
+// an imperial one (the distance factor of the model's units).
+inline constexpr double MetresPerKilometre = 1000.0;
+inline constexpr double FeetPerMile = 5280.0;
