@@ -126,6 +126,8 @@ constexpr const char* UnnamedWQText = "the water-quality data";
 constexpr SaveFailure WQSaveFailures[] = {
     {WriteNoStream, "The water-quality file could not be created. The file was not saved."},
     {WriteNotFinite, "The water-quality data hold a value that is not a finite number. The file was not saved."},
+    {WriteIncomplete, "The water-quality data lack a part their file needs. The file was not saved."},
+    {WriteRefused, "The water-quality data hold data their reader would refuse. The file was not saved."},
     {WriteFailed, "The water-quality file could not be written. The file was not saved."},
     {WriteCloseFailed, "The water-quality file could not be written. The file was not saved."},
     {WriteReplaceFailed, "The saved water-quality data could not replace the file. The file was not saved."},

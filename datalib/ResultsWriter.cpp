@@ -564,6 +564,27 @@ std::filesystem::path ResultsWriter::StateFilePath(const std::string& modelPath,
     return PathOf(StateFolder) / fs::path(name);
 }
 
+int ResultsWriter::DecimalsApart(double spacing)
+{
+    // A spacing that differs from a place by rounding alone (0.001 h as a double) is that
+    // place: its times are whole multiples of the place and lie nowhere near a half of one.
+    constexpr double RoundingAllowance = 1e-9;
+    int decimals = 2;
+    double place = 0.01;  // h, the last place of the name's hours
+    if (!(spacing > 0) || !std::isfinite(spacing)) return decimals;
+    while (place > spacing * (1 + RoundingAllowance) && decimals < MostStateFileDecimals) {
+        ++decimals;
+        place /= 10;
+    }
+    return decimals;
+}
+
+int ResultsWriter::StateFileDecimals() const
+{
+    if (State == nullptr) return DecimalsApart(0);
+    return DecimalsApart(StateFileEveryStep ? State->MaxDeltaT : State->StateFileInterval);
+}
+
 std::vector<OutputTarget> ResultsWriter::Targets(const std::string& modelPath) const
 {
     std::vector<OutputTarget> targets;
@@ -590,7 +611,7 @@ int ResultsWriter::WriteStateFile(const std::string& modelPath)
         return ResultsCannotOpen;
     const double time = State->ModelTime;
     fs::path path;
-    for (int decimals = 2; decimals <= 10 && path.empty(); ++decimals) {
+    for (int decimals = StateFileDecimals(); decimals <= MostStateFileDecimals && path.empty(); ++decimals) {
         fs::path candidate = StateFilePath(modelPath, decimals);
         const auto it = StateFileTimes.find(candidate);
         if (it == StateFileTimes.end() || it->second == time)

@@ -101,13 +101,26 @@ public:
     void RestartHistories();
     void AppendHistories();
     // One timed model-state file "<folder>/<stem> - <hours> hrs.vqX" written with the
-    // model-file writer. A time whose name (two decimals) already holds the state of another
-    // time in this run gets as many more decimals as set the names apart (up to ten); when
-    // none does, nothing is written and ResultsNameTaken returned.
+    // model-file writer, the hours with StateFileDecimals() decimals. A time whose name
+    // already holds the state of another time in this run (a step cut short when a file is
+    // written after every step) gets as many more decimals as set the names apart (up to
+    // MostStateFileDecimals); when none does, nothing is written and ResultsNameTaken returned.
     int WriteStateFile(const std::string& modelPath);
     // The state-file name of a model file at the present model time with the given decimals
-    // of the hours (WriteStateFile starts at 2).
+    // of the hours.
     std::filesystem::path StateFilePath(const std::string& modelPath, int decimals) const;
+    // Decimals of the hours in the state-file names of the present schedule, fixed while it
+    // stands, so that every name of a run has as many and the hours of the names increase
+    // with the times:
+    // DecimalsApart of the interval (StateFileInterval), or of the longest step (MaxDeltaT)
+    // when a file is written after every step.
+    int StateFileDecimals() const;
+    // Decimals of the hours that give two times `spacing` hours or more apart two names: 2
+    // (the names' own) for a spacing of 0.01 h or more, a spacing of 0 or less, or none that is
+    // a number; else the fewest whose last place is no longer than the spacing, at most
+    // MostStateFileDecimals.
+    static int DecimalsApart(double spacing);
+    static constexpr int MostStateFileDecimals = 10;
     // Every file and folder the enabled outputs write (the database with its log files, the
     // state-file folder with the model file's stem), for CheckOutputTargets together with the
     // model file and the other outputs of a run.

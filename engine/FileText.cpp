@@ -340,6 +340,20 @@ double RowNumberAsRead(double v)
     return ConvertToken(buffer, static_cast<int>(r.ptr - buffer), &back) ? back : v;
 }
 
+double RowValueAsRead(double v, double factor)
+{
+    return RowNumberAsRead(v / factor) * factor;
+}
+
+bool RowValuesInOrder(double a, double b, double factor, bool strictly)
+{
+    const double scale = std::fmax(std::fabs(a), std::fabs(b));
+    if (b - a > 1e-10 * scale) return true;
+    if (!strictly && b >= a) return true;  // the rounding keeps the order: a tie at most
+    const double ra = RowValueAsRead(a, factor), rb = RowValueAsRead(b, factor);
+    return strictly ? rb > ra : rb >= ra;
+}
+
 void ModelText::TabFixed(double v)
 {
     text += '\t';

@@ -3,6 +3,7 @@
 // with a complete new one. Nothing here depends on the process locale.
 #pragma once
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -132,6 +133,20 @@ struct ModelText {
 // The value a reader takes back from the finite number v written as ModelText::TabReal writes
 // it ("%.12g").
 double RowNumberAsRead(double v);
+// The value a reader takes back of the finite value v (in its own units) written as v / factor
+// by ModelText::TabReal and multiplied by factor again.
+double RowValueAsRead(double v, double factor);
+// Whether v lies within the rounding of a row's written digits (and a unit factor) of the end b
+// of a range: only there can the value read back fall on the other side of b than v does. (At an
+// end of 0 the sign decides, which the digits keep.)
+inline bool NearRangeEnd(double v, double b)
+{
+    return b != 0 && std::fabs(v - b) <= 1e-10 * std::fabs(b);
+}
+// Whether b is read back above a (strictly, or not below it otherwise), for finite values
+// written as RowValueAsRead takes them back. The values themselves decide where their
+// difference is beyond the rounding of the written digits; otherwise they are read back.
+bool RowValuesInOrder(double a, double b, double factor, bool strictly);
 
 bool IsStandardStream(FILE* stream);
 

@@ -214,14 +214,6 @@ double CheckLast(ModelText& t, Quantity q, const char* field, const char* kind =
     return v;
 }
 
-// Whether v lies within the rounding of the written digits (and a unit factor) of the end b of
-// a range: only there can the value read back fall on the other side of b than v does. (At an
-// end of 0 the sign decides, which the digits keep.)
-bool NearRangeEnd(double v, double b)
-{
-    return b != 0 && std::fabs(v - b) <= 1e-10 * std::fabs(b);
-}
-
 // Writes an engine value of quantity q in file units ("\t%.12g") and checks it as the reader
 // will take it back, as CheckLast does; where no rounding can carry the value across an end of
 // the range it is judged by itself, without reading the text back. Returns the value written, in
@@ -240,20 +232,14 @@ double PutReal(ModelText& t, double engine, Quantity q, const char* field, const
 // The value the reader gets back of an engine value of quantity q written by PutReal.
 double AsRead(double engine, Quantity q)
 {
-    const double factor = UnitFactor(q);
-    return RowNumberAsRead(engine / factor) * factor;
+    return RowValueAsRead(engine, UnitFactor(q));
 }
 
 // Whether b is read back above a (strictly, or not below it otherwise), for values of quantity q
-// written by PutReal. The values themselves decide where their difference is beyond the
-// rounding of the written digits; otherwise they are read back.
+// written by PutReal.
 bool ReadBackInOrder(double a, double b, Quantity q, bool strictly)
 {
-    const double scale = std::fmax(std::fabs(a), std::fabs(b));
-    if (b - a > 1e-10 * scale) return true;
-    if (!strictly && b >= a) return true;  // the rounding keeps the order: a tie at most
-    const double ra = AsRead(a, q), rb = AsRead(b, q);
-    return strictly ? rb > ra : rb >= ra;
+    return RowValuesInOrder(a, b, UnitFactor(q), strictly);
 }
 
 // One setting of a header block (a row of the tables of engine/ModelHeader.h).

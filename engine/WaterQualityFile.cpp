@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -12,6 +13,9 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <span>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "engine/EngineData.h"
@@ -45,22 +49,11 @@ constexpr WQMessage WQMessages[] = {
     {WQNoModel, " No model is loaded to take the water-quality data\n"},
     {WQNotRegularFile, " %s is not a regular file\n"},
     {WQTimeOutOfRange, " Number %s in the %s is out of range (time from -1e13 to 1e13 s)\n"},
+    // The number as read, the field, the place, then the quantity's name, range and unit.
+    {WQValueOutOfRange, " Number %s (%s) in the %s is out of range (%s from %g to %g%s)\n"},
     {WQSeriesOutOfOrder,
      " The times of the WQ series of boundary element %d do not increase: row %d is at %.9g h and row %d at %.9g h\n"},
 };
-
-// In the order of WQQuantity. A series time reaches as far as the model file's times.
-constexpr QuantityRange WQRanges[] = {
-    {"number", -std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), ""},
-    {"flag", 0, 1, ""},
-    {"time", -1e13, 1e13, " s"},
-};
-static_assert(std::size(WQRanges) == WQQuantityCount, "a range for every kind of number");
-
-bool InWQRange(WQQuantity q, double v)
-{
-    return v >= WQRanges[q].low && v <= WQRanges[q].high;
-}
 
 // Refuses with the code's message (arguments as its format asks); returns the scanner's code.
 int Refuse(FieldScanner& s, int code, ...)
@@ -75,6 +68,25 @@ int Refuse(FieldScanner& s, int code, ...)
     return s.code;
 }
 
+// Checks a number just read, v in the reader's units, against the range of its quantity q and
+// refuses it with the message of q; name is the field's ("acid" or "base" for a flag). Returns
+// true when the scanner has not failed.
+bool CheckRead(FieldScanner& s, WQQuantity q, double v, std::string_view name)
+{
+    if (s.code || InWQRange(q, v)) return s.code == ScanOk;
+    const std::string field(name);
+    switch (q) {
+    case WQFlag: Refuse(s, WQBadFlag, field.c_str(), static_cast<int>(v)); break;
+    case WQTolerance: Refuse(s, WQBadTolerance, v); break;
+    case WQSeriesTime: Refuse(s, WQTimeOutOfRange, s.token, s.where); break;
+    default: {
+        const QuantityRange& range = WQRangeOf(q);
+        Refuse(s, WQValueOutOfRange, s.token, field.c_str(), s.where, range.name, range.low, range.high, range.unit);
+    }
+    }
+    return false;
+}
+
 // Ends a section reader: keeps the failure's line and returns the code.
 int Finish(const FieldScanner& s)
 {
@@ -86,149 +98,6 @@ bool ModelLoaded()
     const ModelControl& mc = g_ModelControl;
     return g_Nodes && mc.NodeCount > 0 && static_cast<int>(g_NodeBlock.size()) >= mc.NodeCount &&
            static_cast<int>(g_BoundaryElementBlock.size()) >= mc.BoundaryElementCount;
-}
-
-// One coefficient line of the header: label, separator, value (a double or a 0/1 flag), end.
-struct CoefficientLine {
-    const char* label;
-    double ModelControl::*real;
-    int ModelControl::*flag;
-    const char* separator;
-    const char* end;
-};
-
-constexpr CoefficientLine Real(const char* label, double ModelControl::*field, const char* separator = " = ",
-                               const char* end = "\n")
-{
-    return {label, field, nullptr, separator, end};
-}
-
-constexpr CoefficientLine Flag(const char* label, int ModelControl::*field)
-{
-    return {label, nullptr, field, " =   ", "\n"};
-}
-
-using MC = ModelControl;
-constexpr const char* Wide = " =  ";
-
-const CoefficientLine NutrientLines[] = {
-    Real(" Temperature : latitude(phi_latitude)", &MC::PhiLatitude),
-    Real(" Temperature : Maximum absorbed solar radiation(Emax)", &MC::Emax),
-    Real(" Temperature : Displacement of solar radiation max from noon(ftd)", &MC::Ftd),
-    Real(" Temperature : Emitted heat radiation(Eaf)", &MC::Eaf),
-    Real(" Oxygen Processes : Reaeration temperature coefficient(Theta_rear)", &MC::ThetaRear),
-    Real(" Oxygen Processes : Respiration of animals and plants(Rresp)", &MC::Rresp),
-    Real(" Oxygen Processes : Respiration temperature coefficient(Theta_resp)", &MC::ThetaResp),
-    Real(" Oxygen Processes : Max oxygen production by photosynthesis(Pmax)", &MC::Pmax),
-    Real(" Oxygen Processes : Production / respiration equation order(pm'two')", &MC::PmTwo),
-    Real(" Degradation : first order decay rate at twenty deg C(KBOD)", &MC::KBOD),
-    Real(" Degradation : Temperature coefficient for decay rate(Theta_BOD)", &MC::ThetaBOD),
-    Real(" Degradation : Half saturation oxygen concentration(Ks)", &MC::Ks),
-    Real(" Oxygen Processes : Reaeration constant(a'one')", &MC::AOne),
-    Real(" Oxygen Processes : Reaeration exponent flow velocity(e'one')", &MC::EOne),
-    Real(" Oxygen Processes : Reaeration exponent water depth(e'two')", &MC::ETwo),
-    Real(" Oxygen Processes : Reaeration exponent river slope(e'three')", &MC::EThree),
-    Real(" Sediment processes : Sediment oxygen demand(KSOD)", &MC::KSOD),
-    Real(" Sediment processes : Temperature coefficient SOD(Theta_SOD)", &MC::ThetaSOD),
-    Real(" Sediment processes : Resuspension of organic matter(Ksus)", &MC::Ksus),
-    Real(" Sediment processes : sedimentation rate for organic matter(Ksed)", &MC::Ksed),
-    Real(" Sediment processes : Critical flow velocity(Ucrit)", &MC::Ucrit),
-    Real(" Nitrogen Content : Ratio of ammonia released at BOD decay(YBOD)", &MC::YBOD),
-    Real(" Nitrogen Content : Uptake of ammonia in plants(Un)", &MC::Un),
-    Real(" Nitrogen Content : Uptake of ammonia in bacteria(Ub)", &MC::Ub),
-    Real(" Nitrification : Reaction order one = first order process two = half order process(n'one')", &MC::NOne),
-    Real(" Nitrification : Ammonia decay rate at twenty deg Celcius(Knit)", &MC::Knit),
-    Real(" Nitrification : Temperature coefficient for nitrification(Theta_nit)", &MC::ThetaNit),
-    Real(" Denitrification : Oxygen demand by nitrification(Ynit)", &MC::Ynit),
-    Real(" Denitrification : Half saturation constant(Ksden)", &MC::Ksden),
-    Real(" Denitrification : Reaction order one = first order process two = half order process(n'two')", &MC::NTwo),
-    Real(" Denitrification : Denitrification rate conversion of nitrate into free nitrogen(Kden)", &MC::Kden),
-    Real(" Denitrification : Temperature coefficient for denitrification(Theta_den)", &MC::ThetaDen),
-    Real(" Phosphorus content : Ratio of phosphorus released at BOD decay(Yp)", &MC::Yp),
-    Real(" Phosphorus content : Uptake of P in plants(Up)", &MC::Up),
-    Real(" Phosphorus exchange with bed : Resuspension of particulate phosphorus(KPres)", &MC::KPres),
-    Real(" Phosphorus exchange with bed : Deposition of particulate phosphorus(KPdep)", &MC::KPdep),
-    Real(" Phosphorus exchange with bed : Critical velocity of flow(UPcrit)", &MC::UPcrit),
-    Real(" Phosphorus processes : Decay constant for particulate phosphorus(Krel)", &MC::Krel),
-    Real(" Phosphorus processes : Temperature coefficient for decay(Theta_rel)", &MC::ThetaRel),
-    Real(" Phosphorus processes : Formation constant for particulate phosphorus(Kads)", &MC::Kads),
-    Real(" Phosphorus processes : Temperature coefficient for formation(Theta_ads)", &MC::ThetaAds),
-};
-
-const CoefficientLine MetalLines[] = {
-    Real(" Organic carbon partitioning coefficient (Koc)", &MC::Koc),
-    Real(" Desorption rate in water (kw)", &MC::Kw),
-    Real(" Desorption rate in sediment (ks)", &MC::KsSediment),
-    Real(" Fraction of organic carbon in suspended solids SS (focw)", &MC::Focw),
-    Real(" Fraction of organic carbon in sediment (focs)", &MC::Focs),
-    Real(" Thickness of water film (dzf)", &MC::Dzf),
-    Real(" Ratio between thickness of diffusion layer in sediment and sediment thickness (fdzds)", &MC::Fdzds),
-    Real(" Factor for diffusion due to bioturbation etc (fbiot)", &MC::Fbiot),
-    Real(" Moleweight of heavy metal (mw)", &MC::Mw),
-    Real(" Density of dry sediment (rho_ds)", &MC::RhoDs, Wide),
-    Real(" Porosity of sediment (ps)", &MC::Ps),
-    Real(" Settling velocity of SS (Ws)", &MC::Ws, Wide),
-    Real(" Resuspension rate (Rs)", &MC::Rs, Wide),
-    Real(" Particle production rate (Rp)", &MC::Rp, Wide),
-    Real(" Critical current velocity for sediment resuspension (Ucrit)", &MC::Ucrit, Wide),
-};
-
-const CoefficientLine XenobioticLines[] = {
-    Real(" Biodecay rate water max(kbw)", &MC::Kbw, Wide),
-    Real(" Biodecay rate sediment max(kbs)", &MC::Kbs, Wide),
-    Real(" Half saturation constant biodecay water(Khsw)", &MC::Khsw, Wide),
-    Real(" Half saturation constant biodecay sediment(Khss)", &MC::Khss, Wide),
-    Real(" Arrhenius temperature coefficient for biodegradation(Theta_B)", &MC::ThetaB, "  "),
-    Real(" Light attenuation water column(alpha_L)", &MC::AlphaL, Wide),
-    Real(" Photolysis rate at surface(kpho)", &MC::Kpho, Wide),
-    Real(" Henry's constant (KH)", &MC::KH, Wide),
-    Flag(" Is the compound an acid[zero or one](bacid)", &MC::Bacid),
-    Flag(" Is the compound a base[zero or one](bbase)", &MC::Bbase),
-    Real(" Dissociation constant acid(pka)", &MC::Pka, Wide),
-    Real(" Dissociation constant base(pkb)", &MC::Pkb, Wide),
-    Real(" Hydrolysis constant acid(khac)", &MC::Khac, Wide),
-    Real(" Hydrolysis constant neutral(khne)", &MC::Khne, Wide),
-    Real(" Hydrolysis constant alkaline(khal)", &MC::Khal, Wide),
-    Real(" Universal gas constant(RG)", &MC::RG, Wide, "\n\n"),
-    Real(" pH water(pHw)", &MC::PHw, Wide),
-    Real(" pH sediment(pHs)", &MC::PHs, Wide),
-    Real(" Wind velocity(Uwind)", &MC::Uwind, Wide),
-};
-
-struct CoefficientTable {
-    const CoefficientLine* lines;
-    int count;
-};
-
-template <size_t N>
-constexpr CoefficientTable TableOf(const CoefficientLine (&lines)[N])
-{
-    return {lines, static_cast<int>(N)};
-}
-
-// The coefficient tables of a type, in file order (at most two).
-int CoefficientTablesOf(int type, CoefficientTable tables[2])
-{
-    switch (type) {
-    case WQNutrients: tables[0] = TableOf(NutrientLines); return 1;
-    case WQHeavyMetals: tables[0] = TableOf(MetalLines); return 1;
-    case WQXenobiotics:
-        tables[0] = TableOf(MetalLines);
-        tables[1] = TableOf(XenobioticLines);
-        return 2;
-    default: return 0;
-    }
-}
-
-// Concentration columns of a water-quality series: the first and their number.
-int FirstSeriesColumn(int type)
-{
-    return type == WQNutrients ? WQNutrientSeriesColumn : WQMetalSeriesColumn;
-}
-
-int SeriesValueCount(int type)
-{
-    return type == WQNutrients ? WQNutrientSeriesValues : WQMetalSeriesValues;
 }
 
 bool IsInflow(const BoundaryElementRecord* b)
@@ -255,15 +124,109 @@ struct WQText : ModelText {
     WQText() { fileKind = "water-quality file"; }
 };
 
+// The writer's refusals: the code each returns and the line it prints, its arguments as the
+// format asks. Each names the record and, for a value, the field and the range.
+enum WQWriterMessageId {
+    WQFileTypeMessage,
+    WQOutOfRangeMessage,
+    WQToleranceMessage,
+    WQPositionMessage,
+    WQRowCountMessage,
+    WQMissingRowsMessage,
+    WQSeriesTimesMessage,
+    WQWriterMessageCount
+};
+
+struct WQWriterMessage {
+    WQWriterMessageId id;
+    int code;
+    const char* format;
+};
+// In the order of WQWriterMessageId.
+constexpr WQWriterMessage WQWriterMessages[] = {
+    {WQFileTypeMessage, WriteRefused, " WQ File Type %d is not 0, 1 or 2: water-quality file not written\n"},
+    // The number as written, the field ("DO", "time of row 3"), the place ("WQ node row of node
+    // 12"), then the quantity's name, range and unit in the reader's units. This line and the
+    // next return WriteNotFinite for a value that is no number.
+    {WQOutOfRangeMessage, WriteRefused,
+     " Number %s (%s) in the %s is out of range (%s from %g to %g%s): water-quality file not written\n"},
+    {WQToleranceMessage, WriteRefused, " WQ Tolerance %s is not above 0: water-quality file not written\n"},
+    // The position, the boundary element, the position as read back.
+    {WQPositionMessage, WriteRefused,
+     " Position %.17g of boundary element %d would be read back as %.17g, another whole number: water-quality "
+     "file not written\n"},
+    {WQRowCountMessage, WriteRefused,
+     " The WQ series of boundary element %d has %d rows, not from 0 to %d: water-quality file not written\n"},
+    {WQMissingRowsMessage, WriteIncomplete,
+     " The WQ series of boundary element %d is missing rows: water-quality file not written\n"},
+    // The times as read back, in hours.
+    {WQSeriesTimesMessage, WriteRefused,
+     " The times of the WQ series of boundary element %d do not increase: row %d is at %.9g h and row %d at "
+     "%.9g h: water-quality file not written\n"},
+};
+static_assert(std::size(WQWriterMessages) == WQWriterMessageCount, "a message for every id");
+
+constexpr bool WQWriterMessagesInIdOrder()
+{
+    for (int k = 0; k < WQWriterMessageCount; ++k)
+        if (WQWriterMessages[k].id != k) return false;
+    return true;
+}
+static_assert(WQWriterMessagesInIdOrder(), "WQWriterMessages is in the order of WQWriterMessageId");
+
+// Fails the text with the message's line and its code, or with code when it is given (unless
+// the text failed before).
+void RefuseWith(ModelText& t, WQWriterMessageId id, int code, ...)
+{
+    std::va_list args;
+    va_start(args, code);
+    t.FailWith(code != WriteOk ? code : WQWriterMessages[id].code, WQWriterMessages[id].format, args);
+    va_end(args);
+}
+
+template <class... Args> void Refuse(ModelText& t, WQWriterMessageId id, Args... args)
+{
+    RefuseWith(t, id, WriteOk, args...);
+}
+
+// Checks a value before it is written: v, in the reader's units, is written as v / WQUnitFactor(q)
+// and must be read back in the range of quantity q. Where no rounding of its written digits can
+// carry it across an end of the range it is judged by itself. The message names it as field, or
+// as "<field> of row <row>" for a row of a series (row > 0).
+void CheckWritten(ModelText& t, WQQuantity q, double v, std::string_view field, int row = 0)
+{
+    const QuantityRange& range = WQRangeOf(q);
+    const double factor = WQUnitFactor(q);
+    const bool nearEnd = NearRangeEnd(v, range.low) || NearRangeEnd(v, range.high);
+    if (InWQRange(q, std::isfinite(v) && nearEnd ? RowValueAsRead(v, factor) : v)) return;
+    char token[TokenCapacity];
+    *std::to_chars(token, token + sizeof token - 1, v / factor, std::chars_format::general, 12).ptr = '\0';
+    const int code = std::isfinite(v) ? WriteOk : WriteNotFinite;
+    if (q == WQTolerance) {
+        RefuseWith(t, WQToleranceMessage, code, token);
+        return;
+    }
+    std::string name(field);
+    if (row > 0) name += " of row " + std::to_string(row);
+    RefuseWith(t, WQOutOfRangeMessage, code, token, name.c_str(), t.where, range.name, range.low, range.high,
+               range.unit);
+}
+
+// Writes a value of a row of quantity q, v in the reader's units, after checking it.
+void PutChecked(ModelText& t, WQQuantity q, double v, std::string_view field, int row = 0)
+{
+    CheckWritten(t, q, v, field, row);
+    t.TabReal(v / WQUnitFactor(q));
+}
+
 void FormatWQHeader(ModelText& t)
 {
     const ModelControl& mc = g_ModelControl;
     const EquationSystem& wq = g_EquationSystems[WaterQualitySystem];
     t.Where("WQ header");
-    CoefficientTable tables[2];
-    const int count = CoefficientTablesOf(mc.WQFileType, tables);
-    if (count == 0) {
-        t.Fail(WriteIncomplete, " WQ File Type %d is not 0, 1 or 2: water-quality file not written\n", mc.WQFileType);
+    const WQCoefficientLines coefficients = WQCoefficientLinesOf(mc.WQFileType);
+    if (coefficients.count == 0) {
+        Refuse(t, WQFileTypeMessage, mc.WQFileType);
         return;
     }
     t.KeyInt(" WQ File Type", mc.WQFileType);
@@ -271,14 +234,18 @@ void FormatWQHeader(ModelText& t)
     t.KeyInt(" Number of WQ Nodes", mc.NodeCount);
     t.KeyInt(" Number of WQ Boundary Elements", mc.BoundaryElementCount);
     t.Put("\n");
-    t.KeyReal(" WQ Upwinding Coefficient", wq.Upwinding);
-    t.KeyInt(" WQ Upwinding Updating", wq.UpwindingUpdating);
-    t.KeyReal(" WQ Theta", wq.Theta);
-    t.KeyReal(" WQ Tolerance", wq.Tolerance);
+    for (const WQSettingLine& line : WQSettingLines()) {
+        if (!line.real) {
+            t.KeyInt(line.key, wq.*line.integer);
+            continue;
+        }
+        CheckWritten(t, line.quantity, wq.*line.real, std::string_view(line.key).substr(1));
+        t.KeyReal(line.key, wq.*line.real);
+    }
     t.Put("\n");
-    for (int k = 0; k < count; ++k) {
-        for (int i = 0; i < tables[k].count; ++i) {
-            const CoefficientLine& line = tables[k].lines[i];
+    for (int k = 0; k < coefficients.count; ++k) {
+        for (const WQCoefficientLine& line : coefficients.parts[k]) {
+            CheckWritten(t, line.quantity, line.flag ? mc.*line.flag : mc.*line.real, WQCoefficientSymbol(line));
             t.Put(line.label);
             t.Put(line.separator);
             if (line.flag)
@@ -296,7 +263,10 @@ void FormatWQBoundaryRow(ModelText& t, const BoundaryElementRecord* b)
     t.Where("WQ boundary row of boundary element %d", b->Number);
     t.TabInt(b->Number);
     t.TabInt(b->Node() ? b->Node()->Number : -1);
-    t.TabReal(b->Position);
+    // The reader compares the position as a whole number.
+    PutChecked(t, WQAnyNumber, b->Position, "position");
+    if (std::isfinite(b->Position) && std::trunc(RowNumberAsRead(b->Position)) != std::trunc(b->Position))
+        Refuse(t, WQPositionMessage, b->Position, b->Number, RowNumberAsRead(b->Position));
     t.TabInt(b->StageCode);
     t.TabInt(b->DischargeCode);
     if (b->StageCode <= 0 && b->DischargeCode <= 0) {
@@ -306,21 +276,30 @@ void FormatWQBoundaryRow(ModelText& t, const BoundaryElementRecord* b)
     // Rows belong to inflows only; an inflow without a series yet writes none.
     const WQBoundaryHydrograph* h = b->WQHydrograph;
     int rows = IsInflow(b) && h ? h->RowCount : 0;
+    if (rows < 0 || rows > MaxSeriesEntries) {
+        Refuse(t, WQRowCountMessage, b->Number, rows, MaxSeriesEntries);
+        rows = 0;
+    }
     if (rows > 0) {
         for (const std::vector<double>& column : h->Columns)
             if (static_cast<int>(column.size()) < rows) {
-                t.Fail(WriteIncomplete, " The WQ series of boundary element %d is missing rows: water-quality file not written\n",
-                       b->Number);
+                Refuse(t, WQMissingRowsMessage, b->Number);
                 rows = 0;
             }
     }
     t.TabInt(rows);
     t.Put(" \n");
-    const int first = FirstSeriesColumn(type);
-    const int values = SeriesValueCount(type);
+    t.Where("WQ series of boundary element %d", b->Number);
+    const std::span<const WQSeriesColumn> columns = WQSeriesColumnsOf(type);
+    const double factor = WQUnitFactor(WQSeriesTime);
     for (int r = 0; r < rows; ++r) {
-        t.TabReal(h->Columns[0][r] / SecondsPerHour);
-        for (int k = 0; k < values; ++k) t.TabReal(h->Columns[first + k][r]);
+        for (const WQSeriesColumn& c : columns) PutChecked(t, c.quantity, h->Columns[c.column][r], c.name, r + 1);
+        // The reader looks the values up by time: the times read back increase from row to row.
+        const std::vector<double>& times = h->Columns[0];
+        if (r > 0 && std::isfinite(times[r - 1]) && std::isfinite(times[r]) &&
+            !RowValuesInOrder(times[r - 1], times[r], factor, true))
+            Refuse(t, WQSeriesTimesMessage, b->Number, r, RowNumberAsRead(times[r - 1] / factor), r + 1,
+                   RowNumberAsRead(times[r] / factor));
         t.Put(" \n");
     }
     t.Put(" \n");
@@ -337,11 +316,12 @@ void FormatWQFile(ModelText& t)
               ? "\n \tNode #\tDO (mg/L)\tAmmonia (mg/L)\tNitrate (mg/L)\tBOD (mg/L)\tOP (mg/L)\tPP (mg/L)"
               : "\n \tNode #\tCds (mg/L)\tCaw (mg/L)\tCss (mg/L)\tCds (g/m\xB2)\tCas (g/m\xB2)\tMs (g/m\xB2)");
     t.Put("\n\n");
+    const std::span<const WQValueColumn, 6> columns = WQNodeColumnsOf(type);
     for (const NodeRecord* n = g_Nodes; n; n = n->Next) {
         t.Where("WQ node row of node %d", n->Number);
         t.TabInt(n->Number);
         const double* v = ValuesOf(n);
-        for (int k = 0; k < 6; ++k) t.TabReal(v[k]);
+        for (int k = 0; k < 6; ++k) PutChecked(t, columns[k].quantity, v[k], columns[k].name);
         t.Put(" \n");
     }
     std::printf(" Done the nodes\n");
@@ -358,16 +338,6 @@ int NoStream()
 }
 
 }  // namespace
-
-const QuantityRange& WQRangeOf(WQQuantity q)
-{
-    return WQRanges[q];
-}
-
-double WQUnitFactor(WQQuantity q)
-{
-    return q == WQSeriesTime ? SecondsPerHour : 1;
-}
 
 // ---------------------------------------------------------------------------------------
 // Reading
@@ -386,40 +356,35 @@ int ReadWQHeader(FILE* stream)
 
     const int type = s.Integer();
     if (s.code) return Finish(s);
-    CoefficientTable tables[2];
-    const int count = CoefficientTablesOf(type, tables);
-    if (count == 0) {
+    const WQCoefficientLines coefficients = WQCoefficientLinesOf(type);
+    if (coefficients.count == 0) {
         Refuse(s, WQBadFileType, type);
         return Finish(s);
     }
     s.Integer();   // the numbers of nodes and boundary elements, written for people: the
     s.Integer();   // model's own counts decide
-    const double upwinding = s.Real();
-    const int updating = s.Integer();
-    double theta = s.Real();
-    const double tolerance = s.Real();
-    if (s.code) return Finish(s);
-    if (!(tolerance > 0)) {
-        Refuse(s, WQBadTolerance, tolerance);
-        return Finish(s);
+    // The settings are stored once all of them are read and in range.
+    const std::span<const WQSettingLine, WQSettingCount> settings = WQSettingLines();
+    double values[WQSettingCount] = {};
+    for (int i = 0; i < WQSettingCount; ++i) values[i] = settings[i].real ? s.Real() : s.Integer();
+    for (int i = 0; i < WQSettingCount; ++i)
+        if (settings[i].real && !CheckRead(s, settings[i].quantity, values[i], settings[i].key)) return Finish(s);
+    for (int i = 0; i < WQSettingCount; ++i) {
+        if (settings[i].real) wq.*settings[i].real = values[i];
+        else wq.*settings[i].integer = static_cast<int>(values[i]);
     }
-    theta = std::clamp(theta, 0.0, 1.0);
-    wq.Upwinding = upwinding;
-    wq.UpwindingUpdating = updating;
-    wq.Theta = theta;
-    wq.Tolerance = tolerance;
+    wq.Theta = std::clamp(wq.Theta, 0.0, 1.0);
     mc.WQFileType = type;
 
-    for (int k = 0; k < count && !s.code; ++k) {
-        for (int i = 0; i < tables[k].count && !s.code; ++i) {
-            const CoefficientLine& line = tables[k].lines[i];
+    for (int k = 0; k < coefficients.count && !s.code; ++k) {
+        for (const WQCoefficientLine& line : coefficients.parts[k]) {
             if (line.real) {
                 mc.*line.real = s.Real();
+                if (!CheckRead(s, line.quantity, mc.*line.real, WQCoefficientSymbol(line))) break;
                 continue;
             }
             const int flag = s.Integer();
-            if (!s.code && !InWQRange(WQFlag, flag))
-                Refuse(s, WQBadFlag, line.flag == &ModelControl::Bacid ? "acid" : "base", flag);
+            if (!CheckRead(s, line.quantity, flag, line.flag == &ModelControl::Bacid ? "acid" : "base")) break;
             mc.*line.flag = flag;
         }
     }
@@ -450,6 +415,9 @@ int ReadWQNodeRow(FILE* stream, int index)
         else Refuse(s, WQNodeNumberDiffers, index + 1, number, node->Number);
         return Finish(s);
     }
+    const std::span<const WQValueColumn, 6> columns = WQNodeColumnsOf(g_ModelControl.WQFileType);
+    for (int k = 0; k < 6; ++k)
+        if (!CheckRead(s, columns[k].quantity, v[k], columns[k].name)) return Finish(s);
     for (double* target : {ValuesOf(node, false), ValuesOf(node, true), node->WQUnknowns, node->PreviousWQUnknowns})
         std::copy(v, v + 6, target);
     return WQReadOk;
@@ -524,16 +492,14 @@ int ReadWQBoundaryHydrograph(FILE* stream, BoundaryElementRecord* element)
             return Finish(s);
         }
         table->RowCount = rows;
-        const int first = FirstSeriesColumn(type);
-        const int values = SeriesValueCount(type);
         auto& c = table->Columns;
+        const std::span<const WQSeriesColumn> columns = WQSeriesColumnsOf(type);
         for (int r = 0; r < rows && !s.code; ++r) {
-            c[0][r] = s.Real() * WQUnitFactor(WQSeriesTime);
-            if (!s.code && !InWQRange(WQSeriesTime, c[0][r])) {
-                Refuse(s, WQTimeOutOfRange, s.token, s.where);
-                break;
+            for (const WQSeriesColumn& column : columns) {
+                double& v = c[column.column][r];
+                v = s.Real() * WQUnitFactor(column.quantity);
+                if (!CheckRead(s, column.quantity, v, column.name)) break;
             }
-            for (int k = 0; k < values; ++k) c[first + k][r] = s.Real();
         }
         if (s.code) return Finish(s);
         // The engine looks the values up by binary search in time.

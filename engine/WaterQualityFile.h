@@ -14,8 +14,12 @@
 // place being read: "WQ header", "WQ node row 12", "WQ boundary row 2", "WQ series of boundary
 // element 2".
 //
-// The writers return the codes of engine/FileText.h (FileWriteCode), as the model writer does;
-// nothing is written to the stream when the result is WriteNotFinite or WriteIncomplete.
+// The writers return the codes of engine/FileText.h (FileWriteCode), as the model writer does.
+// Every number is checked as the reader will take it back, against the range of its quantity
+// (engine/WaterQualityColumns.h), and so are the series' row counts and times and the boundary
+// positions that the reader compares: data the reader would refuse are not written. Nothing is
+// written to the stream when the result is WriteNotFinite, WriteIncomplete or WriteRefused; the
+// printed line (LastWriteFailure) names the record, the field and the range.
 #pragma once
 
 #include <cstdio>
@@ -23,6 +27,7 @@
 
 #include "engine/FileText.h"
 #include "engine/ModelRanges.h"
+#include "engine/WaterQualityColumns.h"
 
 struct BoundaryElementRecord;
 
@@ -49,22 +54,9 @@ enum WQReaderCode {
     WQNoModel = 34,                               // no model is loaded, or it has no such row
     WQNotRegularFile = 35,                        // the path names no regular file
     WQTimeOutOfRange = 37,    // a series time beyond 1e13 s either way (infinite in seconds included)
+    WQValueOutOfRange = 38,   // another number out of the range of its quantity (engine/WaterQualityColumns.h)
     WQSeriesOutOfOrder = 41,  // a series whose times do not increase from row to row
 };
-
-// Water-quality model types (WQFileType).
-enum WQFileTypeCode { WQNutrients = 0, WQHeavyMetals = 1, WQXenobiotics = 2 };
-
-// What a number of a water-quality file is, for the range the reader takes it in: a
-// coefficient, a node value or a concentration of a series (any finite number), the acid or
-// the base flag, or a time of a series (hours in the file).
-enum WQQuantity { WQAnyNumber, WQFlag, WQSeriesTime, WQQuantityCount };
-
-// The range of a kind of number in the reader's units (seconds for series times); the reader
-// refuses a number outside it. Every path that writes water-quality data checks against it.
-const QuantityRange& WQRangeOf(WQQuantity q);
-// The factor that turns a file value of the kind into the reader's units.
-double WQUnitFactor(WQQuantity q);
 
 // Loads the water-quality file at path over the loaded model: the header, a node row for
 // every node and a boundary row for every boundary element in chain order, then the node index
@@ -96,7 +88,8 @@ int ReadWQBoundaryRow(FILE* stream, int index);
 int ReadWQBoundaryHydrograph(FILE* stream, BoundaryElementRecord* element);
 
 // Writes the loaded water-quality data as a water-quality file of the engine's WQ File Type
-// and closes the stream (standard streams are flushed, never closed).
+// and closes the stream (standard streams are flushed, never closed). Returns WriteOk, or a
+// FileWriteCode after printing why; what it writes, ReadWQFile reads.
 int WriteWQFile(FILE* stream);
 // Saves the water-quality data at path: writes a temporary file beside it and renames it over
 // the target, so a failed save leaves the previous file as it was.

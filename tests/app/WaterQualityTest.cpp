@@ -17,6 +17,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -384,6 +388,47 @@ TEST_F(WaterQualityTest, SaveWQDataReportsAFailureAndLeavesThePreviousFile)
         read = LoadWQFile(folder_ / "saved.nu");
     }
     EXPECT_EQ(read, 0);
+}
+
+// Save WQ Data of data the water-quality reader would refuse: the message gives the writer's
+// line, which names the record, the field and the range, and the file at the path stays.
+TEST_F(WaterQualityTest, SaveWQDataShowsTheWritersLineForDataItsReaderWouldRefuse)
+{
+    ASSERT_TRUE(Open(Example("sample-river.vqx")));
+    ASSERT_TRUE(OpenWQ(Example("sample-river.nu")).empty());
+    const fs::path target = folder_ / "refused.nu";
+    std::ofstream(target, std::ios::binary) << "previous";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"tolerance 0", [] { g_EquationSystems[WaterQualitySystem].Tolerance = 0; },
+         "WQ Tolerance 0 is not above 0: water-quality file not written"},
+        {"a node value that is no number", [] { g_NodeBlock[1].WQValues[2] = std::nan(""); },
+         "Number nan (NO3) in the WQ node row of node " + std::to_string(g_NodeBlock[1].Number) +
+             " is out of range (number from -1.79769e+308 to 1.79769e+308): water-quality file not written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EquationSystem settings = g_EquationSystems[WaterQualitySystem];
+        const double value = g_NodeBlock[1].WQValues[2];
+        c.change();
+        std::vector<std::string> shown;
+        {
+            QuietStdout quiet;
+            shown = SaveWQ(target);
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], "Could not save " + target.string() + ": " + c.line + ".");
+        EXPECT_EQ(ReadFile(target), "previous");
+        EXPECT_EQ(Doc()->WaterQualityPath, Example("sample-river.nu"));
+        g_EquationSystems[WaterQualitySystem].Tolerance = settings.Tolerance;
+        g_NodeBlock[1].WQValues[2] = value;
+    }
+    EXPECT_TRUE(SaveWQ(target).empty());
+    EXPECT_NE(ReadFile(target), "previous");
 }
 
 // The whole water-quality run through its dialog gives what vasquil-batch gives for the same

@@ -210,3 +210,44 @@ TEST_F(FixtureFiles, StateFilesOfTimesThatRoundAlikeAreKeptApart)
         names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"river - 12.50 hrs.vqX", "river - 12.504 hrs.vqX"}));
 }
+
+// A state file after every step: the names have as many decimals as tell steps of the model's
+// longest step apart (two from 0.01 h on, as they always had); a step cut shorter than that
+// (to land on another output's time) whose name another time holds gets more.
+TEST_F(FixtureFiles, StateFilesAfterEveryStepHaveTheDecimalsOfTheLongestStep)
+{
+    const std::vector<fs::path> fixtures = ReadableFixtures();
+    ASSERT_FALSE(fixtures.empty());
+    ASSERT_TRUE(Load(fixtures.front()));
+    struct Case {
+        double maxStepSeconds;
+        std::vector<double> seconds;  // the step ends, from 1800 s on
+        std::set<std::string> names;
+    };
+    const Case cases[] = {
+        {60, {1860, 1920, 1980}, {"river - 0.52 hrs.vqX", "river - 0.53 hrs.vqX", "river - 0.55 hrs.vqX"}},
+        {10,
+         {1810, 1820, 1830, 1830.5},
+         {"river - 0.503 hrs.vqX", "river - 0.506 hrs.vqX", "river - 0.508 hrs.vqX", "river - 0.5085 hrs.vqX"}},
+        {1, {1801, 1802, 1803}, {"river - 0.5003 hrs.vqX", "river - 0.5006 hrs.vqX", "river - 0.5008 hrs.vqX"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxStepSeconds);
+        const fs::path folder = Folder / ("every step " + std::to_string(c.maxStepSeconds));
+        fs::create_directories(folder);
+        VQXDisplayModel model;
+        ModelState state(&model);
+        state.BuildDisplayModel();
+        state.MaxDeltaT = c.maxStepSeconds / 3600;
+        ResultsWriter writer(&model, &state);
+        writer.StateFolder = folder.string();
+        writer.StateFileEnabled = writer.StateFileEveryStep = 1;
+        for (const double s : c.seconds) {
+            state.ModelTime = s / 3600;
+            ASSERT_EQ(writer.WriteStateFile("river.vqx"), ResultsOk);
+        }
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, c.names);
+    }
+}

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -598,6 +600,247 @@ TEST_F(WQFileTest, TheWriterRefusesWhatItCannotWriteWhole)
     ASSERT_NE(g_BoundaryElementBlock[0].WQHydrograph, nullptr);
     EXPECT_EQ(g_BoundaryElementBlock[0].WQHydrograph->RowCount, 0);
     EXPECT_EQ(WriteWQText(), text);
+}
+
+// States the water-quality reader would refuse: the writer refuses each with one line that
+// names the record, the field and the range; a save leaves the file at its path as it was and
+// nothing beside it, and a stream gets nothing.
+TEST_F(WQFileTest, TheWriterRefusesWhatTheReaderWouldRefuse)
+{
+    struct Case {
+        const char* name;
+        int type;
+        std::function<void()> change;
+        int code;
+        const char* line;
+    };
+    const auto inflowSeries = [] { return g_BoundaryElementBlock[0].WQHydrograph; };  // node 10, rows at 0 and 1.5 h
+    const auto lateralSeries = [] { return g_BoundaryElementBlock[1].WQHydrograph; };
+    const Case cases[] = {
+        {"a node value that is no number", WQNutrients, [] { g_NodeBlock[2].WQValues[3] = std::nan(""); },
+         WriteNotFinite,
+         "Number nan (BOD) in the WQ node row of node 30 is out of range (number from -1.79769e+308 to "
+         "1.79769e+308): water-quality file not written"},
+        {"an infinite bed sediment mass", WQHeavyMetals, [] { g_NodeBlock[4].MetalValues[5] = HUGE_VAL; },
+         WriteNotFinite,
+         "Number inf (Ms) in the WQ node row of node 50 is out of range (number from -1.79769e+308 to "
+         "1.79769e+308): water-quality file not written"},
+        {"a concentration of a series that is no number", WQXenobiotics,
+         [&] { inflowSeries()->Columns[8][1] = -HUGE_VAL; }, WriteNotFinite,
+         "Number -inf (Caw of row 2) in the WQ series of boundary element 1 is out of range (number from "
+         "-1.79769e+308 to 1.79769e+308): water-quality file not written"},
+        {"a coefficient that is no number", WQXenobiotics, [] { g_ModelControl.Kpho = std::nan(""); }, WriteNotFinite,
+         "Number nan (kpho) in the WQ header is out of range (number from -1.79769e+308 to 1.79769e+308): "
+         "water-quality file not written"},
+        {"a theta that is no number", WQNutrients, [] { g_EquationSystems[WaterQualitySystem].Theta = std::nan(""); },
+         WriteNotFinite,
+         "Number nan (WQ Theta) in the WQ header is out of range (number from -1.79769e+308 to 1.79769e+308): "
+         "water-quality file not written"},
+        {"tolerance 0", WQNutrients, [] { g_EquationSystems[WaterQualitySystem].Tolerance = 0; }, WriteRefused,
+         "WQ Tolerance 0 is not above 0: water-quality file not written"},
+        {"a negative tolerance", WQHeavyMetals, [] { g_EquationSystems[WaterQualitySystem].Tolerance = -1e-6; },
+         WriteRefused, "WQ Tolerance -1e-06 is not above 0: water-quality file not written"},
+        {"acid flag 2", WQXenobiotics, [] { g_ModelControl.Bacid = 2; }, WriteRefused,
+         "Number 2 (bacid) in the WQ header is out of range (flag from 0 to 1): water-quality file not written"},
+        {"base flag -1", WQXenobiotics, [] { g_ModelControl.Bbase = -1; }, WriteRefused,
+         "Number -1 (bbase) in the WQ header is out of range (flag from 0 to 1): water-quality file not written"},
+        {"WQ File Type 3", WQNutrients, [] { g_ModelControl.WQFileType = 3; }, WriteRefused,
+         "WQ File Type 3 is not 0, 1 or 2: water-quality file not written"},
+        {"a series time that its written digits carry beyond 1e13 s", WQNutrients,
+         [&] { inflowSeries()->Columns[0][1] = 1e13; }, WriteRefused,
+         "Number 2777777777.78 (time of row 2) in the WQ series of boundary element 1 is out of range (time from "
+         "-1e+13 to 1e+13 s): water-quality file not written"},
+        {"series times that their written digits make equal", WQHeavyMetals,
+         [&] {
+             lateralSeries()->Columns[0][0] = 3600;
+             lateralSeries()->Columns[0][1] = 3600 * (1 + 1e-14);
+         },
+         WriteRefused,
+         "The times of the WQ series of boundary element 2 do not increase: row 1 is at 1 h and row 2 at 1 h: "
+         "water-quality file not written"},
+        {"series times reversed", WQNutrients, [&] { inflowSeries()->Columns[0][1] = -1800; }, WriteRefused,
+         "The times of the WQ series of boundary element 1 do not increase: row 1 is at 0 h and row 2 at -0.5 h: "
+         "water-quality file not written"},
+        {"more rows than a series holds", WQNutrients, [&] { inflowSeries()->RowCount = MaxSeriesEntries + 1; },
+         WriteRefused,
+         "The WQ series of boundary element 1 has 100001 rows, not from 0 to 100000: water-quality file not written"},
+        {"a negative row count", WQXenobiotics, [&] { lateralSeries()->RowCount = -1; }, WriteRefused,
+         "The WQ series of boundary element 2 has -1 rows, not from 0 to 100000: water-quality file not written"},
+        {"a position read back as another whole number", WQNutrients,
+         [] { g_BoundaryElementBlock[3].Position = 0.99999999999999989; }, WriteRefused,
+         "Position 0.99999999999999989 of boundary element 4 would be read back as 1, another whole number: "
+         "water-quality file not written"},
+    };
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("wq-refused-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path target = folder / "river.wq";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ReadTextQuietly(RiverText), 0);
+        ASSERT_EQ(ReadWQText(Parts(c.type).Text()), 0) << WQReaderRefusal();
+        c.change();
+        {
+            FILE* f = std::fopen(target.c_str(), "wb");
+            std::fputs("previous contents", f);
+            std::fclose(f);
+        }
+        int code = -2;
+        {
+            QuietStdout quiet;
+            code = SaveWQFile(target);
+        }
+        EXPECT_EQ(code, c.code);
+        EXPECT_STREQ(LastWriteFailure(), c.line);
+        EXPECT_EQ(ReadBytes(target.string()), "previous contents");
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.path() != target;
+        EXPECT_EQ(files, 0);
+        EXPECT_EQ(WriteWQText(&code), "");
+        EXPECT_EQ(code, c.code);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The water-quality data of the example and test files with their models, perturbed at random
+// (seeded): settings, coefficients, flags, node values, series times and concentrations, row
+// counts, the type and the positions of boundary elements set near and beyond the ends of their
+// ranges, to values that are no number, or to times that their written digits make equal or
+// reverse. Whenever the writer accepts, the reader loads what it wrote; whenever it refuses, it
+// writes nothing and its line tells why.
+TEST_F(WQFileTest, PerturbedDataAreWrittenOnlyAsTheReaderLoadsThem)
+{
+    const char* const given = std::getenv("VASQUIL_WQ_PROPERTY_ITERATIONS");
+    const int iterations = given && *given ? std::atoi(given) : 300;
+    const std::string examples = std::string(VASQUIL_SOURCE_DIR) + "/examples/";
+    const struct {
+        std::string model, waterQuality;
+    } pairs[] = {
+        {examples + "sample-river.vqx", examples + "sample-river.nu"},
+        {examples + "sample-network.vqx", examples + "sample-network.hm"},
+        {examples + "sample-network.vqx", FixturePath("sample-network.xe")},
+        {FixturePath("steady-channel.vqx"), FixturePath("tracer.hm")},
+        {FixturePath("steady-channel.vqx"), FixturePath("tracer.xe")},
+    };
+    constexpr double Largest = std::numeric_limits<double>::max();
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.waterQuality);
+        const std::string modelText = ReadBytes(pair.model), waterQualityText = ReadBytes(pair.waterQuality);
+        std::mt19937 random(20250611u);
+        const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        const auto number = [&](double now) {
+            const double candidates[] = {0.0,      -0.0,  1e-320, -1e-320, 1.0,      -2.5,         now * (1 + 1e-13),
+                                         -now,     1e300, -1e300, Largest, -Largest, std::nan(""), HUGE_VAL,
+                                         -HUGE_VAL};
+            return candidates[pick(std::size(candidates))];
+        };
+        const auto time = [&](double before, double now) {
+            const double candidates[] = {before,
+                                         before * (1 + 1e-14) + 1e-300,
+                                         before - 1,
+                                         now * (1 - 1e-15),
+                                         1e13,
+                                         1e13 * (1 - 1e-13),
+                                         1e13 * (1 + 1e-12),
+                                         -1e13,
+                                         -1e13 * (1 + 1e-12),
+                                         std::nan(""),
+                                         HUGE_VAL,
+                                         3600.0 * pick(1000)};
+            return candidates[pick(std::size(candidates))];
+        };
+        int accepted = 0, refused = 0;
+        std::vector<std::string> failures;
+        for (int i = 0; i < iterations && failures.size() < 10; ++i) {
+            ASSERT_EQ(ReadTextQuietly(modelText), 0) << ModelReaderRefusal();
+            ASSERT_EQ(ReadWQText(waterQualityText), 0) << WQReaderRefusal();
+            ModelControl& mc = g_ModelControl;
+            EquationSystem& wq = g_EquationSystems[WaterQualitySystem];
+            std::vector<BoundaryElementRecord*> series;
+            for (BoundaryElementRecord& b : g_BoundaryElementBlock)
+                if (b.WQHydrograph && b.WQHydrograph->RowCount > 0) series.push_back(&b);
+            std::string done;
+            for (int change = 1 + pick(3); change > 0; --change) {
+                const int type = mc.WQFileType;
+                switch (pick(series.empty() ? 6 : 8)) {
+                case 0: {
+                    const WQSettingLine& line = WQSettingLines()[static_cast<size_t>(pick(WQSettingCount))];
+                    if (line.real) wq.*line.real = number(wq.*line.real);
+                    else wq.*line.integer = pick(5) - 2;
+                    done += std::string(line.key).substr(1) + "; ";
+                    break;
+                }
+                case 1: {
+                    const WQCoefficientLines lines = WQCoefficientLinesOf(type);
+                    if (lines.count == 0) break;
+                    const auto part = lines.parts[pick(lines.count)];
+                    const WQCoefficientLine& line = part[static_cast<size_t>(pick(static_cast<int>(part.size())))];
+                    if (line.real) mc.*line.real = number(mc.*line.real);
+                    else mc.*line.flag = pick(4) - 1;
+                    done += std::string(WQCoefficientSymbol(line)) + "; ";
+                    break;
+                }
+                case 2:
+                case 3: {
+                    NodeRecord& n = g_NodeBlock[static_cast<size_t>(pick(mc.NodeCount))];
+                    double& v = (type == WQNutrients ? n.WQValues : n.MetalValues)[pick(6)];
+                    v = number(v);
+                    done += "node " + std::to_string(n.Number) + "; ";
+                    break;
+                }
+                case 4:
+                    mc.WQFileType = pick(5) - 1;
+                    done += "type; ";
+                    break;
+                case 5: {
+                    BoundaryElementRecord& b =
+                        g_BoundaryElementBlock[static_cast<size_t>(pick(mc.BoundaryElementCount))];
+                    const double positions[] = {0.99999999999999989, -0.99999999999999989, 1.5, -1.0000000000001};
+                    b.Position = positions[pick(4)];
+                    done += "position; ";
+                    break;
+                }
+                case 6: {
+                    WQBoundaryHydrograph& h =
+                        *series[static_cast<size_t>(pick(static_cast<int>(series.size())))]->WQHydrograph;
+                    const int r = pick(static_cast<int>(h.Columns[0].size()));  // a row count changed before
+                    const auto columns = WQSeriesColumnsOf(type == WQNutrients ? WQNutrients : WQHeavyMetals);
+                    const WQSeriesColumn& c = columns[static_cast<size_t>(pick(static_cast<int>(columns.size())))];
+                    double& v = h.Columns[c.column][r];
+                    v = c.quantity == WQSeriesTime ? time(r > 0 ? h.Columns[0][r - 1] : v, v) : number(v);
+                    done += std::string("series ") + c.name + "; ";
+                    break;
+                }
+                default: {
+                    WQBoundaryHydrograph& h =
+                        *series[static_cast<size_t>(pick(static_cast<int>(series.size())))]->WQHydrograph;
+                    const int counts[] = {-1, 0, h.RowCount - 1, h.RowCount + 1, MaxSeriesEntries + 1};
+                    h.RowCount = counts[pick(5)];
+                    done += "row count; ";
+                    break;
+                }
+                }
+            }
+            int code = -2;
+            const std::string written = WriteWQText(&code);
+            if (code != WriteOk) {
+                ++refused;
+                if (!written.empty() || (code != WriteNotFinite && code != WriteRefused && code != WriteIncomplete) ||
+                    LastWriteFailure()[0] == '\0')
+                    failures.push_back("iteration " + std::to_string(i) + " (" + done + "): refused with code " +
+                                       std::to_string(code) + ", " + std::to_string(written.size()) + " bytes and '" +
+                                       LastWriteFailure() + "'");
+                continue;
+            }
+            ++accepted;
+            if (const int read = ReadWQText(written); read != WQReadOk)
+                failures.push_back("iteration " + std::to_string(i) + " (" + done +
+                                   "): the written file is refused: " + WQReaderRefusal() + "\n" + written);
+        }
+        for (const std::string& f : failures) ADD_FAILURE() << f;
+        EXPECT_GT(accepted, iterations / 10);
+        EXPECT_GT(refused, iterations / 10);
+    }
 }
 
 TEST_F(WQFileTest, SavingReplacesTheFileOnlyWithAWholeOne)

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/ModelFiles.h"
 #include "tests/TestFolder.h"
 
 namespace {
@@ -973,6 +974,62 @@ TEST_F(BatchOutputs, EveryIntervalTheOptionsAcceptRunsToTheEnd)
         if (c.stateHours > 0)
             ExpectTimes(StateFileTimes(folder / "R"), Multiples(c.stateHours, c.stateHours * 3600, final),
                         c.stateHours * 3600);
+    }
+}
+
+// Timed state files over short runs, for intervals at and below the hundredth of an hour of
+// the names' two decimals: one file for every output time under a name of its own, with as
+// many decimals as tell the times apart (so the names sort as the times do), each holding the
+// state of its time and read by the model reader. The names of intervals of 0.01 h or more,
+// 0.25 h and 1 h among them, keep their two decimals.
+TEST_F(BatchOutputs, StateFilesOfEveryIntervalKeepANameOfTheirOwn)
+{
+    struct Case {
+        const char* name;
+        double hours, finalHours;
+        int decimals;  // of the hours in the names
+    };
+    const Case cases[] = {
+        {"1 h", 1, 3, 2},
+        {"0.25 h", 0.25, 1, 2},
+        {"0.03 h, which does not divide the final time", 0.03, 0.1, 2},
+        {"0.01 h", 0.01, 0.05, 2},
+        {"0.001 h", 0.001, 0.02, 3},
+        {"0.0003 h (1.08 s)", 0.0003, 0.006, 4},
+        {"0.0007 h, which does not divide the final time", 0.0007, 0.005, 4},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = WorkFolder("state" + std::to_string(index++));
+        char hours[2][32];
+        std::snprintf(hours[0], sizeof hours[0], "%.17g", c.hours);
+        std::snprintf(hours[1], sizeof hours[1], "%.17g", c.finalHours);
+        const Outcome outcome = RunBatch(
+            folder, {"run", "river.vqx", "--final-hours", hours[1], "--results", "R", "--state-every-hours", hours[0]});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+
+        // The output times n I up to the final time and the names they should have.
+        std::map<std::string, double> expected;  // name -> model time (s)
+        for (int n = 1; n * c.hours <= c.finalHours * (1 + 1e-9); ++n) {
+            char name[64];
+            std::snprintf(name, sizeof name, "river - %.*f hrs.vqX", c.decimals, n * c.hours);
+            expected[name] = n * c.hours * 3600;
+        }
+        std::map<std::string, double> written;
+        for (const auto& entry : fs::directory_iterator(folder / "R"))
+            if (entry.path().extension() == ".vqX") written[entry.path().filename().string()] = 0;
+        ASSERT_EQ(written.size(), expected.size());
+        for (const auto& [name, time] : expected) {
+            SCOPED_TRACE(name);
+            const fs::path file = folder / "R" / name;
+            ASSERT_TRUE(written.count(name));
+            std::smatch match;
+            const std::string text = ReadFile(file);
+            ASSERT_TRUE(std::regex_search(text, match, std::regex(" Model Time \\(s\\) = ([^\n]+)\n")));
+            EXPECT_NEAR(std::stod(match[1]), time, 1e-6 * c.hours * 3600);
+            EXPECT_EQ(LoadModelFile(file), 0) << ModelReaderRefusal();
+        }
     }
 }
 

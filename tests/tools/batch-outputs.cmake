@@ -2,7 +2,7 @@
 # leave untouched, runs killed at any moment, a state that is no number, and steady runs that
 # do or do not leave a steady state.
 add_executable(batch_outputs_tests ${CMAKE_CURRENT_LIST_DIR}/BatchOutputsTest.cpp)
-target_link_libraries(batch_outputs_tests PRIVATE SQLite::SQLite3 GTest::gtest GTest::gtest_main)
+target_link_libraries(batch_outputs_tests PRIVATE vasquil_engine SQLite::SQLite3 GTest::gtest GTest::gtest_main)
 target_compile_definitions(batch_outputs_tests PRIVATE
   VASQUIL_BATCH="$<TARGET_FILE:vasquil-batch>"
   VASQUIL_SAMPLE_MODEL="${CMAKE_SOURCE_DIR}/examples/sample-river.vqx"
