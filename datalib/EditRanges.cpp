@@ -57,6 +57,16 @@ constexpr bool MessagesInIdOrder()
 }
 static_assert(MessagesInIdOrder(), "EditMessages is in the order of EditMessageId");
 
+// How far beyond a bound of a range a typed value may turn out in the reader's units and still
+// be taken: a bound typed in the user's units may land a few units of the last place beyond it
+// (99.9 % is 0.9990000000000001), far below the digits a file keeps of a value, so the written
+// value reads back as the bound. A bound of 0 keeps its sign.
+double Slack(double bound)
+{
+    constexpr double ConversionRoundOff = 1e-15;  // relative
+    return std::fabs(bound) * ConversionRoundOff;
+}
+
 // A number to ten significant digits, in the C locale: without an exponent from 0.0001 up to
 // 1e15 (1000000000000, not 1e+12), with one beyond.
 std::string NumberText(double value)
@@ -84,7 +94,7 @@ std::string BoundText(double bound, double toReader, bool upper)
         double back = 0.0;
         std::from_chars(text.data(), text.data() + text.size(), back);
         const double reader = back * toReader;
-        if (upper ? reader <= bound : reader >= bound) break;
+        if (upper ? reader <= bound + Slack(bound) : reader >= bound - Slack(bound)) break;
         // One unit of the last digit shown toward the inside.
         const double step = std::pow(10.0, std::floor(std::log10(std::fabs(shown))) - 9);
         shown += upper ? -step : step;
@@ -156,7 +166,8 @@ EditRange RangeFor(const ValueKind& kind)
 bool Takes(const EditRange& range, double value)
 {
     const double converted = value * range.ToReader;
-    return std::isfinite(converted) && converted >= range.Low && converted <= range.High;
+    return std::isfinite(converted) && converted >= range.Low - Slack(range.Low) &&
+           converted <= range.High + Slack(range.High);
 }
 
 std::string Refusal(const EditRange& range, double value, std::string_view row, std::string_view field)

@@ -52,8 +52,8 @@ constexpr ValueKind WQValue(WQQuantity q)
 // The range of a kind of value: ModelRange or WQRange.
 EditRange RangeFor(const ValueKind& kind);
 
-// Whether value, typed in the range's units, lies within it (a value that is not finite never
-// does).
+// Whether value, typed in the range's units, lies within it, up to the round-off of the
+// conversion into the reader's units (a value that is not finite never does).
 bool Takes(const EditRange& range, double value);
 // "" when Takes; else the message that refuses value: the row (left out when empty), the field
 // (a heading; the blanks around it left out) and the range in the units the user typed in.
