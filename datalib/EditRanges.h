@@ -21,6 +21,7 @@ struct EditRange {
     double Low;
     double High;
     double ToReader;
+    bool LowExcluded = false;  // the value must lie above Low
 };
 
 // The range of model quantity q for a value that toReader turns into the reader's units.
@@ -31,6 +32,9 @@ EditRange ModelRange(Quantity q, double displayToFile = 1.0);
 // The range of q narrowed to [low, high] (reader's units), for a rule of the reader beyond its
 // table (the width of a rectangular channel, the ice roughness modes).
 EditRange NarrowedRange(Quantity q, double low, double high, double displayToFile = 1.0);
+// The range of q above low (reader's units), low itself excluded, for a value the reader
+// divides by.
+EditRange AboveRange(Quantity q, double low, double displayToFile = 1.0);
 // The range of a number of a water-quality file, typed in the file's units.
 EditRange WQRange(WQQuantity q);
 

@@ -92,6 +92,12 @@ TEST(EditRangesTest, ARefusalNamesTheRowTheFieldAndTheRangeInTheUnitsTyped)
     slope.Low = 0.0;
     EXPECT_EQ(Refusal(slope, -1, "", "Side Slope (H/V)"),
               "Side Slope (H/V): -1 is out of range.\nThe value must be at least 0.");
+    const EditRange gravity = AboveRange(AsNumber, 0);
+    EXPECT_EQ(Refusal(gravity, 0, "", "Specific Gravity of Ice"),
+              "Specific Gravity of Ice: 0 is out of range.\nThe value must be above 0.");
+    EXPECT_EQ(Refusal(gravity, 1e-300, "", "Specific Gravity of Ice"), "");
+    EXPECT_EQ(Refusal(AboveRange(AsFraction, 0), 1.5, "", "Fraction"),
+              "Fraction: 1.5 is out of range.\nThe value must be above 0 and at most 1.");
     Units feet(0);
     const EditRange width = NarrowedRange(AsLength, NarrowestWidth, WidestWidth);
     EXPECT_EQ(Refusal(width, 0, "Node 1", "Bws (ft)"),
