@@ -9,6 +9,8 @@
 
 #include "../TestFolder.h"
 #include "../engine/ModelFilesTestSupport.h"
+#include "EngineModelFixture.h"
+#include "EngineSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,22 @@ TEST(EditRangesTest, EveryNewChannelTheCheckTakesIsReadBack)
          NewChannelOutOfRange, NewBankHeight, true},
         {"numbers beyond a double", shape([](NewChannelShape& s) { s.BottomWidth = s.SideSlope = 1e308; }),
          NewChannelOutOfRange, NewBottomWidth, false},
+        // What three decimals keep: stations to the metre, n from 0.001.
+        {"a spacing of a metre and the smallest n",
+         shape([](NewChannelShape& s) { s.Spacing = 0.001, s.Roughness = 0.0005; }), NewChannelOk, NewBottomWidth,
+         false},
+        {"a spacing below a metre", shape([](NewChannelShape& s) { s.Spacing = 0.0004; }), NewChannelUnevenStations,
+         NewSpacing, false},
+        {"a spacing of no whole metre", shape([](NewChannelShape& s) { s.Spacing = 0.0015; }), NewChannelUnevenStations,
+         NewSpacing, false},
+        {"an n written as 0", shape([](NewChannelShape& s) { s.Roughness = 0.0004; }), NewChannelOutOfRange,
+         NewRoughness, false},
+        {"a height of roughness", shape([](NewChannelShape& s) { s.Roughness = -0.05; }), NewChannelOutOfRange,
+         NewRoughness, false},
+        // The state the reader derives from a node as written.
+        {"a wetted perimeter beyond the lengths",
+         shape([](NewChannelShape& s) { s.BottomWidth = 1e9, s.SideSlope = 0; }), NewChannelOutOfRange, NewBottomWidth,
+         true},
     };
     const std::filesystem::path folder = FreshTestFolder("edit-ranges-new");
     int n = 0;
@@ -174,12 +192,40 @@ TEST(EditRangesTest, EveryNewChannelTheCheckTakesIsReadBack)
         if (c.result != NewChannelOk) {
             EXPECT_EQ(refusal.Field, c.field);
             EXPECT_EQ(refusal.Made != nullptr, c.made);
-            EXPECT_NE(Refusal(refusal.Range, refusal.Value, "", "field"), "");
+            if (c.result == NewChannelOutOfRange) {
+                EXPECT_NE(Refusal(refusal.Range, refusal.Value, "", "field"), "");
+            }
             EXPECT_EQ(std::filesystem::file_size(file), 0u);
             continue;
         }
         EXPECT_EQ(modelfiles_test::LoadModelFileQuietly(file), ReadOk) << LastRefusal();
     }
+}
+
+// The check of a new channel reads its nodes back under a new model's settings with the model
+// that is open held aside: that model comes back as it was, whatever its type and units.
+TEST(EditRangesTest, TheCheckOfANewChannelLeavesTheOpenModelAsItWas)
+{
+    testmodel::Build(FileTypeThermalIce, 0);
+    const ModelControl control = g_ModelControl;
+    const testmodel::EngineSnapshot before = testmodel::EngineSnapshot::Take();
+    NewChannelShape shape;
+    shape.NodeCount = 5;
+    EXPECT_EQ(CheckNewChannelValues(shape).Result, NewChannelOk);
+    shape.BottomWidth = 1e9, shape.SideSlope = 0;
+    EXPECT_EQ(CheckNewChannelValues(shape).Result, NewChannelOutOfRange);
+    before.ExpectUnchanged();
+    // The control block (its padding aside) as the model had it.
+    EXPECT_EQ(g_ModelControl.FileType, control.FileType);
+    EXPECT_EQ(g_ModelControl.UnitSystem, control.UnitSystem);
+    EXPECT_EQ(g_ModelControl.LengthFactor, control.LengthFactor);
+    EXPECT_EQ(g_ModelControl.DistanceFactor, control.DistanceFactor);
+    EXPECT_EQ(g_ModelControl.NodeCount, control.NodeCount);
+    EXPECT_EQ(g_ModelControl.WaterTemperature, control.WaterTemperature);
+    EXPECT_EQ(g_ModelControl.MinWaterDepth, control.MinWaterDepth);
+    EXPECT_EQ(g_ModelControl.IceSpecificGravity, control.IceSpecificGravity);
+    ASSERT_EQ(g_NodeIndex.size(), std::size_t(control.NodeCount));
+    EXPECT_EQ(g_Nodes, &g_NodeBlock[0]);
 }
 
 }  // namespace
