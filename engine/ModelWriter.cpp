@@ -525,7 +525,7 @@ void FormatNodeRow(ModelText& t, const NodeRecord* node, NodePlaces* places)
     // The first node of a number is the one the reader finds.
     places->emplace(node->Number, NodePlace{read.Chainage, read.Easting, read.Northing});
 
-    if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > 3)
+    if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > LastIceRoughnessMode)
         Refuse(t, IceRoughnessModeMessage, node->IceRoughnessMode, node->Number);
     const int code = node->SectionCode;
     if (code > MaxSectionLevels || code < -MaxSectionLevels)
