@@ -645,6 +645,31 @@ TEST_F(NodeTableViewTest, AcceptWritesToEngine)
     EXPECT_NEAR(reopened->GetColumnValue(DischargeColumn), 42.5, 1e-3);
 }
 
+// A dynamic ice model's ice velocity, accepted and saved, is the one the reopened model has.
+TEST_F(NodeTableViewTest, AnAcceptedIceVelocityOfADynamicIceModelIsSaved)
+{
+    ASSERT_TRUE(OpenOnTable("ft2-metric.vqx"));
+    const int col = ColumnOf(IceVelocityColumn);
+    const int row = RowOfNode(2);
+    ASSERT_GT(row, 0);
+    ASSERT_FALSE(ReadOnly(row, col));
+    Edit(row, col, "0.77");
+    Accept();
+    EXPECT_TRUE(Doc()->IsModified());
+    const std::filesystem::path saved = FreshTestFolder("node-table-dynamic-ice") / "accepted.vqx";
+    {
+        QuietStdout quiet;
+        ASSERT_TRUE(Doc()->DoSave(saved));
+        ASSERT_NE(app_->OpenDocumentFile(saved), nullptr);
+    }
+    ProcessEvents();
+    const VQXDisplayNode* reopened = nullptr;
+    for (VQXDisplayNode* n = Doc()->DisplayModel->FirstNode(); n; n = Doc()->DisplayModel->NextNode())
+        if (n->Number == 2) reopened = n;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NEAR(reopened->GetColumnValue(IceVelocityColumn), 0.77, 1e-9);
+}
+
 // A row the engine refuses keeps its node's values and names the node; the message says so.
 TEST_F(NodeTableViewTest, AcceptReportsARefusedRow)
 {
