@@ -148,6 +148,16 @@ Quantity HeaderQuantity(double ModelState::*member)
     return AsNumber;
 }
 
+// The rule the model reader keeps a global setting to, by the header's table.
+HeaderRowRule HeaderRule(double ModelState::*member)
+{
+#define VASQUIL_RULE_OF_ROW(A, kind, owner, name, key, quantity, unit, value, style, rule)                             \
+    VASQUIL_HEADER_IF_CONTROL_##owner(if (SameMember(member, &ModelState::name)) return rule;)
+    VASQUIL_MODEL_HEADER(VASQUIL_RULE_OF_ROW, _)
+#undef VASQUIL_RULE_OF_ROW
+    return AnyValue;
+}
+
 // The model-state member of a field of a number; null for none.
 double ModelState::*NumberMember(int id)
 {
@@ -339,14 +349,17 @@ void CGlobalSettingsDlg::OnOK()
         AfxMessageBox(NoStartText);
         return;
     }
-    // A shown value that the model reader would refuse: the first, in the order of the rows.
+    // A shown value that the model reader would refuse (one that the state it derives divides
+    // by at 0 included): the first, in the order of the rows.
     for (const GlobalSettingsRow& row : GlobalSettingsRows) {
         if (row.control != SettingsControl::Number || !Shows(row.group, FileType)) continue;
         if (row.id == IDC_GS_WATER_TEMPERATURE && FileType == FileTypeThermalIce) continue;
         double ModelState::*member = NumberMember(row.id);
         if (!member) continue;
-        const std::string refusal =
-            VQXEditRanges::CheckModelValue(HeaderQuantity(member), numbers_[row.id], 1.0, "", LabelText(*this, row.id));
+        const Quantity quantity = HeaderQuantity(member);
+        const VQXEditRanges::EditRange range = HeaderRule(member) == AboveZero ? VQXEditRanges::AboveRange(quantity, 0)
+                                                                               : VQXEditRanges::ModelRange(quantity);
+        const std::string refusal = VQXEditRanges::Refusal(range, numbers_[row.id], "", LabelText(*this, row.id));
         if (refusal.empty()) continue;
         AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
         if (CWnd* field = GetDlgItem(row.id)) field->SetFocus();

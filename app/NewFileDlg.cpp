@@ -19,6 +19,9 @@ constexpr const char* NoPathText = "Please select a name and location for the ne
 constexpr Refusal ShapeRefusals[] = {
     {NewChannelTooFewNodes, IDC_NEW_NODE_COUNT, "The number of nodes must be 2 or more."},
     {NewChannelSpacingNotPositive, IDC_NEW_SPACING, "The discretization must be greater than 0 km."},
+    {NewChannelUnevenStations, IDC_NEW_SPACING,
+     "The discretization must be a whole number of metres (a multiple of 0.001 km): the model file keeps "
+     "stations in km to three decimals."},
 };
 
 // The fields of the shape's values: their controls and how a message names them (the labels,
@@ -90,7 +93,8 @@ void CNewFileDlg::OnOK()
         }
     }
     // A value whose file the model reader would refuse: nothing is written.
-    if (const NewChannelRefusal refusal = CheckNewChannelValues(Shape); refusal.Result != NewChannelOk) {
+    if (check == NewChannelOutOfRange) {
+        const NewChannelRefusal refusal = CheckNewChannelValues(Shape);
         for (const ShapeField& f : ShapeFields) {
             if (f.field != refusal.Field) continue;
             AfxMessageBox(
@@ -100,5 +104,6 @@ void CNewFileDlg::OnOK()
         }
         return;
     }
+    if (check != NewChannelOk) return;
     EndDialog(IDOK);
 }

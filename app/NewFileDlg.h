@@ -20,9 +20,10 @@ public:
     // shown again with the chosen path. Nothing happens while a field does not parse.
     void OnBrowseFile();
     // Create: ends with IDOK once the fields parse, a path is chosen and the shape makes a
-    // model (two nodes or more, a spacing above 0) the model reader reads back (no value, nor a
-    // number the values make, out of range: CheckNewChannelValues); otherwise says why, naming
-    // the field, and stays open with the focus on it.
+    // model (two nodes or more, a spacing above 0 of whole metres) the model reader reads back
+    // (no value, nor a number the values make, nor a state the reader derives from a node as
+    // written, out of range: CheckNewChannelValues); otherwise says why, naming the field, and
+    // stays open with the focus on it.
     void OnOK() override;
 
     NewChannelShape Shape;

@@ -16,6 +16,8 @@ enum EditMessageId {
     BetweenMessage,          // place, value, low, high
     AtLeastMessage,          // place, value, low
     AtMostMessage,           // place, value, high
+    AboveMessage,            // place, value, low (excluded)
+    AboveAndAtMostMessage,   // place, value, low (excluded), high
     NotFiniteMessage,        // place, value
     NodeRowName,             // node number
     RectangularNodeRowName,  // node number
@@ -37,6 +39,8 @@ constexpr EditMessage EditMessages[] = {
     {BetweenMessage, "%s: %s is out of range.\nThe value must lie between %s and %s."},
     {AtLeastMessage, "%s: %s is out of range.\nThe value must be at least %s."},
     {AtMostMessage, "%s: %s is out of range.\nThe value must be at most %s."},
+    {AboveMessage, "%s: %s is out of range.\nThe value must be above %s."},
+    {AboveAndAtMostMessage, "%s: %s is out of range.\nThe value must be above %s and at most %s."},
     {NotFiniteMessage, "%s: %s is not a finite number."},
     {NodeRowName, "Node %d"},
     {RectangularNodeRowName, "Node %d made rectangular"},
@@ -56,6 +60,16 @@ constexpr bool MessagesInIdOrder()
     return true;
 }
 static_assert(MessagesInIdOrder(), "EditMessages is in the order of EditMessageId");
+
+// How far beyond a bound of a range a typed value may turn out in the reader's units and still
+// be taken: a bound typed in the user's units may land a few units of the last place beyond it
+// (99.9 % is 0.9990000000000001), far below the digits a file keeps of a value, so the written
+// value reads back as the bound. A bound of 0 keeps its sign.
+double Slack(double bound)
+{
+    constexpr double ConversionRoundOff = 1e-15;  // relative
+    return std::fabs(bound) * ConversionRoundOff;
+}
 
 // A number to ten significant digits, in the C locale: without an exponent from 0.0001 up to
 // 1e15 (1000000000000, not 1e+12), with one beyond.
@@ -84,7 +98,7 @@ std::string BoundText(double bound, double toReader, bool upper)
         double back = 0.0;
         std::from_chars(text.data(), text.data() + text.size(), back);
         const double reader = back * toReader;
-        if (upper ? reader <= bound : reader >= bound) break;
+        if (upper ? reader <= bound + Slack(bound) : reader >= bound - Slack(bound)) break;
         // One unit of the last digit shown toward the inside.
         const double step = std::pow(10.0, std::floor(std::log10(std::fabs(shown))) - 9);
         shown += upper ? -step : step;
@@ -141,6 +155,13 @@ EditRange NarrowedRange(Quantity q, double low, double high, double displayToFil
     return range;
 }
 
+EditRange AboveRange(Quantity q, double low, double displayToFile)
+{
+    EditRange range = NarrowedRange(q, low, Largest, displayToFile);
+    range.LowExcluded = true;
+    return range;
+}
+
 EditRange WQRange(WQQuantity q)
 {
     const QuantityRange& range = WQRangeOf(q);
@@ -156,7 +177,8 @@ EditRange RangeFor(const ValueKind& kind)
 bool Takes(const EditRange& range, double value)
 {
     const double converted = value * range.ToReader;
-    return std::isfinite(converted) && converted >= range.Low && converted <= range.High;
+    const bool aboveLow = range.LowExcluded ? converted > range.Low : converted >= range.Low - Slack(range.Low);
+    return std::isfinite(converted) && aboveLow && converted <= range.High + Slack(range.High);
 }
 
 std::string Refusal(const EditRange& range, double value, std::string_view row, std::string_view field)
@@ -173,6 +195,12 @@ std::string Refusal(const EditRange& range, double value, std::string_view row, 
     const std::string low = BoundText(range.Low, range.ToReader, false);
     const std::string high = BoundText(range.High, range.ToReader, true);
     const bool bounded[] = {range.Low > -Largest, range.High < Largest};
+    if (range.LowExcluded) {
+        // An excluded bound is shown as it is: any number above it is taken.
+        const std::string above = NumberText(range.Low / range.ToReader);
+        return bounded[1] ? Compose(AboveAndAtMostMessage, {place, typed, above, high})
+                          : Compose(AboveMessage, {place, typed, above});
+    }
     if (!bounded[0] && !bounded[1]) return Compose(NotFiniteMessage, {place, typed});
     if (!bounded[1]) return Compose(AtLeastMessage, {place, typed, low});
     if (!bounded[0]) return Compose(AtMostMessage, {place, typed, high});

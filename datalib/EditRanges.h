@@ -21,6 +21,7 @@ struct EditRange {
     double Low;
     double High;
     double ToReader;
+    bool LowExcluded = false;  // the value must lie above Low
 };
 
 // The range of model quantity q for a value that toReader turns into the reader's units.
@@ -31,6 +32,9 @@ EditRange ModelRange(Quantity q, double displayToFile = 1.0);
 // The range of q narrowed to [low, high] (reader's units), for a rule of the reader beyond its
 // table (the width of a rectangular channel, the ice roughness modes).
 EditRange NarrowedRange(Quantity q, double low, double high, double displayToFile = 1.0);
+// The range of q above low (reader's units), low itself excluded, for a value the reader
+// divides by.
+EditRange AboveRange(Quantity q, double low, double displayToFile = 1.0);
 // The range of a number of a water-quality file, typed in the file's units.
 EditRange WQRange(WQQuantity q);
 
@@ -52,8 +56,8 @@ constexpr ValueKind WQValue(WQQuantity q)
 // The range of a kind of value: ModelRange or WQRange.
 EditRange RangeFor(const ValueKind& kind);
 
-// Whether value, typed in the range's units, lies within it (a value that is not finite never
-// does).
+// Whether value, typed in the range's units, lies within it, up to the round-off of the
+// conversion into the reader's units (a value that is not finite never does).
 bool Takes(const EditRange& range, double value);
 // "" when Takes; else the message that refuses value: the row (left out when empty), the field
 // (a heading; the blanks around it left out) and the range in the units the user typed in.

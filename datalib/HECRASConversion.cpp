@@ -53,11 +53,9 @@ VQXConversionResult ConvertHECRASGeometry(const VQXConversionRequest& request, c
     if (VQXConversionResult check = data.CheckSettings(); !check.Ok())
         return check;
 
-    VQXHECRASConverter converter(data);
-    if (VQXConversionResult parsed = converter.ParseGeometry(request.GeometryPath); !parsed.Ok())
-        return parsed;
-    // The model must not replace the file it is made from, and is the conversion's alone until
-    // it is in place.
+    // The model must not replace the file it is made from, and is the conversion's alone from
+    // before the geometry is read until the model is in place: a second conversion or a run on
+    // it meanwhile is refused, however long the reading takes.
     const std::vector<OutputTarget> targets = {{"geometry file", request.GeometryPath, TargetRead},
                                                {"model file", request.ModelPath}};
     if (std::string message; CheckOutputTargets(targets, &message) != TargetOk)
@@ -67,6 +65,8 @@ VQXConversionResult ConvertHECRASGeometry(const VQXConversionRequest& request, c
     if (const int taken = hold.Take(targets, &held); taken != TargetOk)
         return ConversionFailure(taken == TargetInUse ? ConversionTargetInUse : ConversionCannotWrite, held.c_str());
     if (request.WhenHeld) request.WhenHeld();
+    VQXHECRASConverter converter(data);
+    if (VQXConversionResult parsed = converter.ParseGeometry(request.GeometryPath); !parsed.Ok()) return parsed;
     if (data.Reaches.size() > 1 && goOn && !goOn(data))
         return ConversionFailure(ConversionCancelled);
     if (VQXConversionResult prepared = data.PrepareNodes(); !prepared.Ok())

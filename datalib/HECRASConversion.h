@@ -19,8 +19,8 @@ struct VQXConversionRequest {
     double InitialDischarge = 0.0;
     std::string Reach;   // "RIVER,REACH"; empty for the file's first reach
     VQXStartDate StartDate{};
-    // Called once the model's path is held for the conversion, before the model is written (a
-    // test stops the conversion there); may be empty.
+    // Called once the model's path is held for the conversion, before the geometry file is read
+    // (a test stops the conversion there); may be empty.
     std::function<void()> WhenHeld;
 };
 
@@ -41,9 +41,10 @@ using VQXGoOnQuestion = std::function<bool(const VQXHECRASDataSet&)>;
 // Converts the geometry file of request into its model file: a data set with the request's
 // unit system (1000 length units per station unit when metric, 5280 when imperial), depth,
 // discharge and reach, and 100 property-table levels; the file parsed, the nodes prepared, the
-// model written. The model's path is held from the check of the paths until the model is in
-// place (OutputHold, as runs hold their outputs), so a second conversion or a run on it at the
-// same time is refused (ConversionTargetInUse, naming the path). Returns the result with the
+// model written. The model's path is held from the check of the paths, before the file is
+// read, until the model is in place (OutputHold, as runs hold their outputs), so a second
+// conversion or a run on it at the same time is refused (ConversionTargetInUse, naming the
+// path). Returns the result with the
 // notes of what was converted, or the first failure (ConversionCancelled when goOn said no);
 // nothing is written then, and whatever stood at the model's path is as it was. A model path
 // that names the geometry file is refused.

@@ -180,7 +180,9 @@ public:
     // A display node into the engine node of its number: its cross section first when its
     // section code changed (WriteCrossSectionToEngine), geometry, roughness, the ice and
     // thermal values of the file type with the areas, widths, energy and ice layers made of
-    // them, the water-quality values, stage (with the gross area) and discharge.
+    // them, the water-quality values, stage (with the gross area) and discharge. A dynamic ice
+    // cover is kept as its area and velocity: the node then shows the concentration and
+    // thickness that area gives, which a read of the saved model gives too.
     int WriteNodeToEngine(VQXDisplayLib::VQXDisplayNode* node);
     // The display node's cross section into engineNode (the engine node of its number when
     // null): points, banks, roughness and sinuosity rows, the property table built again, the

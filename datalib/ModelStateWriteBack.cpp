@@ -7,6 +7,7 @@
 #include <new>
 
 #include "datalib/ModelStateRecords.h"
+#include "engine/DynamicIce.h"
 #include "engine/Hydraulics.h"
 #include "engine/IceFront.h"
 #include "engine/ThermalIce.h"
@@ -91,6 +92,31 @@ int ModelState::WriteNodeToEngine(VQXDisplayNode* d)
             n->SolidIceArea = n->IceThickness * n->IceConcentration * n->IceCoveredWidth;
         n->JamFlag = d->JamFlag;
         layers = thickness;
+    } else if (mc.FileType == FileTypeDynamicIce) {
+        // A dynamic ice cover is kept as the unknowns of its equations, its area and velocity;
+        // its concentration and thickness are what the area gives over the ice width, as the
+        // model's initialisation derives them after a read.
+        bool cover = widthChanged;
+        if (PutLength(n->IceVelocity, d->IceVelocity)) {
+            n->IceUnknowns[1] = n->IceVelocity;
+            cover = true;
+        }
+        const bool concentration = !Same(d->IceConcentrationPercent, n->IceConcentration * 100.0);
+        const bool thickness = !Same(d->SolidIceThickness, Len(n->IceThickness));
+        if (concentration || thickness) {
+            n->IceUnknowns[0] =
+                DynamicIceAreaOf(n, d->IceConcentrationPercent / 100.0, LengthToEngine(d->SolidIceThickness));
+            cover = true;
+        }
+        if (!Same(d->IceRoughness, n->IceManningN)) n->IceRoughness = d->IceRoughness;
+        n->IceRoughnessMode = d->IceRoughnessMode;
+        if (cover) {
+            UpdateNodeIceState(n);
+            // The node shows the cover the model keeps (and a read of the saved model gives).
+            d->IceConcentrationPercent = n->IceConcentration * 100.0;
+            d->SolidIceThickness = Len(n->IceThickness);
+        }
+        layers = cover;
     } else if (mc.FileType == FileTypeThermalIce) {
         bool changed = false;
         const bool thickness = PutLength(n->IceThickness, d->SolidIceThickness);

@@ -3,6 +3,10 @@
 // numbers by position).
 #include "datalib/NewChannelModel.h"
 
+#include "engine/Hydraulics.h"
+#include "engine/ModelFiles.h"
+#include "engine/ModelHold.h"
+#include "engine/ModelSetup.h"
 #include "engine/OutputTargets.h"
 #include "engine/Units.h"
 
@@ -10,7 +14,10 @@
 #include <cmath>
 #include <ctime>
 #include <initializer_list>
+#include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -18,6 +25,8 @@ namespace {
 // How the messages name the file.
 constexpr const char* FileWhat = "new model file";
 
+// The smallest Manning's n that three decimals write above 0.
+constexpr double SmallestRoughness = 0.0005;
 // Section code of every node: a cross-section property table of 100 levels.
 constexpr int SectionCode = -100;
 // The last time of the two rows of each boundary hydrograph, h.
@@ -29,6 +38,16 @@ void AppendFixed(std::string& text, double v)
     char buffer[400];  // the largest finite double takes 309 digits before the point
     const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 3);
     text.append(buffer, r.ec == std::errc() ? r.ptr : buffer);
+}
+
+// The value the file keeps of v: its text with three decimals, read back.
+double Written(double v)
+{
+    std::string text;
+    AppendFixed(text, v);
+    double kept = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), kept);
+    return kept;
 }
 
 void AppendInt(std::string& text, long long v)
@@ -88,6 +107,39 @@ struct Channel {
     }
 };
 
+// The numbers of node i's row and cross section before they are written (with three decimals).
+struct NodeNumbers {
+    double Station;       // km
+    double Easting;       // m, the station's
+    double Invert;        // z, m
+    double SurfaceWidth;  // Bws, m
+    double Stage;         // z + d, m
+    double TopWidth;      // T: the right bank's station, m
+    double BankTop;       // z + H, m
+    double NearToe;       // sH: the station of the left toe, m
+    double FarToe;        // sH + B: the station of the right toe, m
+};
+
+NodeNumbers NumbersOf(const Channel& channel, int i)
+{
+    const NewChannelShape& c = channel.Shape;
+    const double z = channel.Bed(i);
+    return {i * c.Spacing,
+            MetresPerKilometre * i * c.Spacing,
+            z,
+            channel.SurfaceWidth,
+            z + channel.Depth,
+            channel.TopWidth,
+            z + c.BankHeight,
+            channel.SideRun,
+            channel.SideRun + c.BottomWidth};
+}
+
+int HydroCodeOf(const NewChannelShape& c, int i)
+{
+    return i == 0 || i == c.NodeCount - 1 ? 0 : 1;
+}
+
 }  // namespace
 
 void AppendNewModelHeader(std::string& text, int unitSystem, int nodes, int elements, int boundaryElements,
@@ -111,7 +163,9 @@ void AppendNewModelHeader(std::string& text, int unitSystem, int nodes, int elem
     text += " Hydrodynamics Upwinding Coefficient = 0.5\n Hydrodynamics Upwinding Updating = 0\n"
             " Hydrodynamics Theta = 0.5\n Hydrodynamics Tolerance = 0.00001\n Hydrodynamics Formulation = 1\n"
             " Hydrodynamics Alpha = 0.5\n\n";
-    text += " Water Temperature (deg C) = 4\n\n\tNode Information\n\n";
+    text += " Water Temperature (deg C) = ";
+    AppendInt(text, static_cast<long long>(NewModelWaterTemperature));
+    text += "\n\n\tNode Information\n\n";
 }
 
 namespace {
@@ -128,28 +182,133 @@ void AppendNodeHeading(std::string& text)
 void FormatNode(std::string& text, const Channel& channel, int i)
 {
     const NewChannelShape& c = channel.Shape;
-    const double z = channel.Bed(i);
-    const int hydroCode = i == 0 || i == c.NodeCount - 1 ? 0 : 1;
+    const NodeNumbers v = NumbersOf(channel, i);
     text += '\t';
     AppendInt(text, i + 1);
     AppendTabbed(text, {0.0});
     text += '\t';
     AppendInt(text, SectionCode);
     text += "\t1";
-    AppendTabbed(text, {MetresPerKilometre * i * c.Spacing, 0.0, i * c.Spacing, z, 0.0, channel.SurfaceWidth});
+    AppendTabbed(text, {v.Easting, 0.0, v.Station, v.Invert, 0.0, v.SurfaceWidth});
     text += '\t';
-    AppendInt(text, hydroCode);
-    AppendTabbed(text, {z + channel.Depth, c.InflowDischarge});
+    AppendInt(text, HydroCodeOf(c, i));
+    AppendTabbed(text, {v.Stage, c.InflowDischarge});
     text += "\n\t4";
-    AppendTabbed(text, {0.0, channel.TopWidth});
+    AppendTabbed(text, {0.0, v.TopWidth});
     text += '\n';
-    AppendTabbed(text, {0.0, z + c.BankHeight, channel.SideRun, z, channel.SideRun + c.BottomWidth, z,
-                        channel.TopWidth, z + c.BankHeight});
+    AppendTabbed(text, {0.0, v.BankTop, v.NearToe, v.Invert, v.FarToe, v.Invert, v.TopWidth, v.BankTop});
     text += "\n\t1";
-    AppendTabbed(text, {z, c.Roughness, c.Roughness, c.Roughness});
+    AppendTabbed(text, {v.Invert, c.Roughness, c.Roughness, c.Roughness});
     text += "\n\t1";
-    AppendTabbed(text, {z});
+    AppendTabbed(text, {v.Invert});
     text += "\t1\n\n\n";
+}
+
+// Node i as the reader reads its row and cross section back (in metric units): node and its
+// section table hold the values written.
+void ReadBackNode(const Channel& channel, int i, NodeRecord* node, CrossSectionTable* table)
+{
+    const NewChannelShape& c = channel.Shape;
+    const NodeNumbers v = NumbersOf(channel, i);
+    SetNodeDefaults(node);
+    node->Number = i + 1;
+    node->SectionCode = SectionCode;
+    node->Reach = 1;
+    node->Easting = Written(v.Easting);
+    node->Chainage = MetresPerKilometre * Written(v.Station);
+    node->Invert = Written(v.Invert);
+    node->ManningN = 0.0;
+    node->RectWidth = node->TopWidth = Written(v.SurfaceWidth);
+    node->HydroCode = HydroCodeOf(c, i);
+    node->Stage = Written(v.Stage);
+    node->Discharge = Written(c.InflowDischarge);
+
+    table->PointCount = 4;
+    table->LeftBankStation = 0.0;
+    table->RightBankStation = Written(v.TopWidth);
+    table->Points.resize(4);
+    const double z = Written(v.Invert), top = Written(v.BankTop);
+    table->Points[0] = {0.0, top};
+    table->Points[1] = {Written(v.NearToe), z};
+    table->Points[2] = {Written(v.FarToe), z};
+    table->Points[3] = {Written(v.TopWidth), top};
+    table->RoughnessRowCount = 1;
+    table->RoughnessRows[0][0] = z;
+    for (int k = 1; k < 4; ++k) table->RoughnessRows[k][0] = Written(c.Roughness);
+    table->SinuosityRowCount = 1;
+    table->SinuosityRows[0][0] = z;
+    table->SinuosityRows[1][0] = 1.0;
+    node->CrossSection = table;
+}
+
+// Which value of the shape a state the reader derives out of range is made of, and how the
+// refusal names it.
+struct DerivedValue {
+    const char* name;  // as DeriveInitialNodeState names it
+    NewChannelField field;
+    const char* made;
+};
+constexpr DerivedValue DerivedValues[] = {
+    {"wetted perimeter", NewBottomWidth, "Wetted perimeter of a node's section under its water surface (m)"},
+    {"top width", NewBottomWidth, "Width of a node's water surface (m)"},
+    {"ice-covered width", NewBottomWidth, "Width of a node's water surface (m)"},
+    {"flow area", NewBankHeight, "Flow area of a node's section under its water surface (m2)"},
+    {"gross area", NewBankHeight, "Flow area of a node's section under its water surface (m2)"},
+    {"smallest flow area", NewBankHeight, "Flow area of a node's section at its bed (m2)"},
+    {"ice top elevation", NewOutflowStage, "Water surface at a node (m)"},
+    {"ice bottom elevation", NewOutflowStage, "Water surface at a node (m)"},
+};
+constexpr DerivedValue OtherDerivedValue = {"", NewBottomWidth,
+                                            "A value the model reader derives from a node's section and water surface"};
+
+const DerivedValue& DerivedValueNamed(const char* name)
+{
+    for (const DerivedValue& d : DerivedValues)
+        if (std::string_view(d.name) == name) return d;
+    return OtherDerivedValue;
+}
+
+// While it lives, the engine's model is held aside and the engine's control block is the one a
+// read of the new channel's header (AppendNewModelHeader, metric) gives, so that its nodes are
+// derived as the model reader will derive them. The held model comes
+// back exactly as it was when it goes. Not while a run uses the engine.
+class NewModelReading
+{
+public:
+    NewModelReading();
+    ~NewModelReading();
+    NewModelReading(const NewModelReading&) = delete;
+    NewModelReading& operator=(const NewModelReading&) = delete;
+
+    // The initial state of node, which holds the values of its row as written (and, when its
+    // section code asks for one, a cross section of its points, banks and rows as written), as
+    // the reader derives it: its water temperature the header's, its section's table built,
+    // then DeriveInitialNodeState. Returns the name of the first derived value out of range
+    // (*value and *quantity then tell it), or null.
+    const char* Derive(NodeRecord* node, double* value, Quantity* quantity) const;
+
+private:
+    HeldModel held_;
+};
+
+NewModelReading::NewModelReading()
+{
+    // The engine holds no model then: the defaults, metric units and open water, as a read
+    // starts from.
+    HoldModel(&held_);
+    g_ModelControl.WaterTemperature = NewModelWaterTemperature;
+}
+
+NewModelReading::~NewModelReading()
+{
+    RestoreHeldModel(&held_);
+}
+
+const char* NewModelReading::Derive(NodeRecord* node, double* value, Quantity* quantity) const
+{
+    node->WaterTemp = g_ModelControl.WaterTemperature;
+    if (node->SectionCode != 0 && node->CrossSection) BuildCrossSectionTable(node->CrossSection, node->SectionCode);
+    return DeriveInitialNodeState(node, value, quantity);
 }
 
 // Boundary element `number` at `node` with its position and codes, and a hydrograph of two
@@ -227,6 +386,8 @@ NewChannelRefusal CheckNewChannelValues(const NewChannelShape& shape)
     EditRange slope = RangeIn(AsNumber, 1.0);
     slope.Low = 0.0;
     const EditRange station = RangeIn(AsStation, MetresPerKilometre);
+    // Manning's n, which the file keeps to three decimals: the smallest written above 0.
+    const EditRange roughness = VQXEditRanges::NarrowedRange(AsRoughness, SmallestRoughness, RangeOf(AsRoughness).high);
     struct Value {
         NewChannelField field;
         double value;
@@ -238,13 +399,16 @@ NewChannelRefusal CheckNewChannelValues(const NewChannelShape& shape)
         {NewSideSlope, c.SideSlope, slope},
         {NewInflowInvert, c.InflowInvert, length},
         {NewOutflowInvert, c.OutflowInvert, length},
-        {NewRoughness, c.Roughness, RangeIn(AsRoughness, 1.0)},
+        {NewRoughness, c.Roughness, roughness},
         {NewSpacing, c.Spacing, station},
         {NewInflowDischarge, c.InflowDischarge, RangeIn(AsDischarge, 1.0)},
         {NewOutflowStage, c.OutflowStage, length},
     };
     for (const Value& v : values)
         if (!VQXEditRanges::Takes(v.range, v.value)) return {NewChannelOutOfRange, v.field, nullptr, v.value, v.range};
+    // The stations, in km to three decimals, are evenly spaced when the spacing is a whole
+    // number of metres.
+    if (!(Written(c.Spacing) == c.Spacing)) return {NewChannelUnevenStations, NewSpacing, nullptr, c.Spacing, station};
 
     // The numbers the values make: the largest of each lies at the first or the last node.
     const Channel channel(shape);
@@ -273,6 +437,26 @@ NewChannelRefusal CheckNewChannelValues(const NewChannelShape& shape)
     };
     for (const Made& m : made)
         if (!VQXEditRanges::Takes(m.range, m.value)) return {NewChannelOutOfRange, m.field, m.what, m.value, m.range};
+
+    // Every node as written, read back: its station beyond the one before, and the state the
+    // reader derives from it in range.
+    const NewModelReading reading;
+    NodeRecord node;
+    const std::unique_ptr<CrossSectionTable> table = std::make_unique<CrossSectionTable>();
+    double before = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < c.NodeCount; ++i) {
+        ReadBackNode(channel, i, &node, table.get());
+        if (!(node.Chainage > before)) return {NewChannelUnevenStations, NewSpacing, nullptr, c.Spacing, station};
+        before = node.Chainage;
+        double value = 0.0;
+        Quantity quantity = AsNumber;
+        const char* name = reading.Derive(&node, &value, &quantity);
+        node.CrossSection = nullptr;
+        if (name) {
+            const DerivedValue& d = DerivedValueNamed(name);
+            return {NewChannelOutOfRange, d.field, d.made, value, RangeIn(quantity, 1.0)};
+        }
+    }
     return {};
 }
 
@@ -311,6 +495,8 @@ int SaveNewChannelModel(const std::filesystem::path& path, const NewChannelShape
             *reason = std::string("cannot write the ") + FileWhat + " '" + path.string() + "'";
         if (code == NewChannelOutOfRange && reason)
             *reason = std::string("a value of the ") + FileWhat + " is out of range";
+        if (code == NewChannelUnevenStations && reason)
+            *reason = std::string("the stations of the ") + FileWhat + " would not be evenly spaced";
         return code;
     }
     if (ReplaceWithTemporary(temporary, path, FileWhat, reason) != TargetOk) return NewChannelCannotWrite;

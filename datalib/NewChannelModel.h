@@ -34,6 +34,9 @@ using CalendarDate = std::array<int, 6>;
 // The computer's present local date and time.
 CalendarDate LocalDateNow();
 
+// The water temperature of a new model, degrees C.
+inline constexpr double NewModelWaterTemperature = 4.0;
+
 // Appends the header of a new model to text, as the New command and the conversion of a
 // geometry file write it: open water (File Type 0), time steps of an hour from model time 0 at
 // `date`, the given numbers of nodes, elements and boundary elements, no junction, the system of
@@ -51,6 +54,9 @@ enum NewChannelResult {
     NewChannelNotFinite = 3,           // a value of the file would not be a finite number
     NewChannelCannotWrite = 4,         // the file could not be created, written or put in place
     NewChannelOutOfRange = 5,          // a number of the file lies outside what the reader takes
+    // The distance between nodes is no whole number of metres: the file keeps stations in km to
+    // three decimals, so its stations would not be evenly spaced (or not apart at all).
+    NewChannelUnevenStations = 6,
 };
 
 // The values of the shape, for a refusal to name the one to change.
@@ -69,7 +75,7 @@ enum NewChannelField {
 
 // The first value of a shape that makes a number of the file the model reader refuses.
 struct NewChannelRefusal {
-    int Result = NewChannelOk;               // NewChannelOk or NewChannelOutOfRange
+    int Result = NewChannelOk;               // NewChannelOk, NewChannelOutOfRange or NewChannelUnevenStations
     NewChannelField Field = NewBottomWidth;  // the value to change
     // Null when the value itself is out of range; else the number of the file it makes, with
     // the values it is made of and its unit ("Top width, Bottom Width + 2 x Side Slope x Bank
@@ -80,25 +86,31 @@ struct NewChannelRefusal {
 };
 
 // NewChannelOk, or why no model can be made of the shape (too few nodes, spacing not above 0,
-// or NewChannelOutOfRange as CheckNewChannelValues finds it).
+// or the result of CheckNewChannelValues).
 int CheckNewChannelShape(const NewChannelShape& shape);
 
 // The first value of a shape of two nodes or more whose file the model reader would refuse:
 // each value in the range of its quantity (the widths, the bank height and the side slope not
-// below 0, so that the section's stations run from bank to bank), then each number the values
-// make together (the station of the last node, the top and water-surface widths, the bank tops
-// and the water surface at the inflow, the channel's area). Result NewChannelOk when there is
-// none.
+// below 0, so that the section's stations run from bank to bank; Manning's n written above 0),
+// a spacing of no whole number of metres (NewChannelUnevenStations), then each number the
+// values make together (the station of the last node, the top and water-surface widths, the
+// bank tops and the water surface at the inflow, the channel's area), and last the state the
+// model reader derives from every node as its row and section are written
+// (DeriveInitialNodeState, under the control block the new model's header gives). Result
+// NewChannelOk when there is none. Holds the engine's model aside meanwhile (engine/ModelHold.h)
+// and puts it back as it was: not while a run uses the engine.
 NewChannelRefusal CheckNewChannelValues(const NewChannelShape& shape);
 
 // Writes the model file of shape, with date as the simulation start, to the stream (which
 // stays open). Returns NewChannelOk, the result of CheckNewChannelShape or NewChannelNotFinite
-// (nothing written then), or NewChannelCannotWrite when the stream fails.
+// (nothing written then), or NewChannelCannotWrite when the stream fails. Checks the shape as
+// CheckNewChannelValues does: not while a run uses the engine.
 int WriteNewChannelModel(std::FILE* stream, const NewChannelShape& shape, const CalendarDate& date);
 
 // Saves the model file of shape at path as a save does: a temporary file beside it is written
 // and renamed over the target, so a failure leaves whatever stood there as it was; only a
 // regular file (or nothing) at path is replaced. Returns a result of WriteNewChannelModel, with
-// reason set (naming the file) for NewChannelCannotWrite and NewChannelOutOfRange.
+// reason set (naming the file) for NewChannelCannotWrite, NewChannelOutOfRange and
+// NewChannelUnevenStations.
 int SaveNewChannelModel(const std::filesystem::path& path, const NewChannelShape& shape, const CalendarDate& date,
                         std::string* reason);

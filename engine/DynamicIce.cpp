@@ -150,6 +150,11 @@ double DynamicIceConcentration(const NodeRecord* node, double area, double* thic
     return concentration;
 }
 
+double DynamicIceAreaOf(const NodeRecord* node, double concentration, double thickness)
+{
+    return concentration * thickness * IceWidthOf(node);
+}
+
 int UpdateNodeIceState(NodeRecord* node)
 {
     const ModelControl& mc = g_ModelControl;

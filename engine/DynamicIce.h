@@ -28,6 +28,11 @@ int UpdateNodeIceState(NodeRecord* node);
 // The concentration of a dynamic ice cover of the given area (m2) at the node, as
 // UpdateNodeIceState takes it, and in *thickness the cover's thickness (m).
 double DynamicIceConcentration(const NodeRecord* node, double area, double* thickness);
+// The area (m2) of a dynamic ice cover of the given concentration (fraction) and thickness (m)
+// over the node's ice width. DynamicIceConcentration takes it back to the same pair when the
+// pair is one it gives (a single layer below the largest concentration, or the largest
+// concentration a single layer thick or more); any other pair keeps its area, not its values.
+double DynamicIceAreaOf(const NodeRecord* node, double concentration, double thickness);
 
 // Every node field UpdateNodeIceState writes (with the ice drag its shear split writes).
 // Copying these fields out and back puts a node's ice state back to what it was before a

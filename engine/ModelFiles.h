@@ -77,7 +77,7 @@ enum ModelReaderCode {
     // (porosities, albedos, the border-ice and anchor-ice fractions) 0 to 1, frazil and ice
     // concentration -0.001 to 1.001 (the round-off of a run's state), the frazil concentration of
     // a node -1 to 0.999, the ice areas of a node 0 to 1e18 m2, solar radiation 0 to 1e4 W/m2,
-    // the coefficients of a thermal node -1e9 to 1e9.
+    // the coefficients of a thermal node -1e9 to 1e9; a specific gravity of ice not above 0.
     ReadValueOutOfRange = 37,
     ReadStateOutOfRange = 38,        // a node whose values give a state out of those ranges (or not finite)
     ReadZeroLengthElement = 39,      // an element (no junction branch) whose two nodes have the same chainage

@@ -38,10 +38,12 @@ enum HeaderRowStyle {
     SixDigitsWideStyle,  // key " = " "%.6g" right-aligned in 8 characters
 };
 
-// What the reader checks of a header value once read.
+// What the reader checks of a header value once read (and the writer and the editors check
+// before they keep one).
 enum HeaderRowRule {
     AnyValue,
     SoundTolerance,  // a Newton tolerance: at least MinimumTolerance and below 1 (IsSoundTolerance)
+    AboveZero,       // above 0: the state a read derives divides by it (the specific gravity of ice)
 };
 
 // The hydrodynamic settings, in every model.
@@ -58,9 +60,9 @@ enum HeaderRowRule {
     R(A, Real, Control, WaterTemperature, " Water Temperature (deg C)", AsTemperature, "degC", 0, KeyStyle, AnyValue)
 
 // The settings of every ice model (file types 1 to 3).
-#define VASQUIL_ICE_HEADER(R, A)                                                                           \
-    R(A, Int, Control, ResistanceModel, " Hydrodynamics Flow Resistance Model", AsNumber, "", 0, KeyStyle, AnyValue) \
-    R(A, Real, Control, IceSpecificGravity, " Specific Gravity of Ice", AsNumber, "", 0.917, KeyStyle, AnyValue)
+#define VASQUIL_ICE_HEADER(R, A)                                                                                       \
+    R(A, Int, Control, ResistanceModel, " Hydrodynamics Flow Resistance Model", AsNumber, "", 0, KeyStyle, AnyValue)   \
+    R(A, Real, Control, IceSpecificGravity, " Specific Gravity of Ice", AsNumber, "", 0.917, KeyStyle, AboveZero)
 
 // A static ice cover (file type 1) and its ice-jam stability equation.
 #define VASQUIL_STATIC_ICE_HEADER(R, A)                                                                    \

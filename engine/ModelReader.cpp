@@ -58,6 +58,7 @@ enum ReaderMessageId {
     StartDateMessage,
     JunctionCountMessage,
     ToleranceMessage,
+    NotAboveZeroMessage,
     ZoneCountMessage,
     BridgingCountMessage,
     IceRoughnessModeMessage,
@@ -108,6 +109,8 @@ constexpr ReaderMessage ReaderMessages[] = {
     {JunctionCountMessage, ReadBadJunctionCount, " Number of Junctions %d is negative\n"},
     // The system: "Hydrodynamics" or "Thermal Ice".
     {ToleranceMessage, ReadBadTolerance, " %s Tolerance %s is not at least %g and below 1\n"},
+    // The setting's key (with its leading blank) and the number read.
+    {NotAboveZeroMessage, ReadValueOutOfRange, "%s %s is not above 0\n"},
     {ZoneCountMessage, ReadBadZoneCount, " Number of Atmospheric Zones %d is not between 0 and %d\n"},
     {BridgingCountMessage, ReadBadBridgingCount,
      " Number of User Defined Bridging Events %d is not between 0 and %d\n"},
@@ -653,10 +656,12 @@ int LoadModelFile(const std::filesystem::path& path)
 // scanner s; a value the reader checks is refused as soon as it is read.
 #define VASQUIL_READ_Real(quantity) s.Real(quantity)
 #define VASQUIL_READ_Int(quantity) s.Integer()
-#define VASQUIL_READ_HEADER_ROW(A, kind, owner, name, key, quantity, unit, value, style, rule)           \
-    VASQUIL_HEADER_OWNER_##owner.name = VASQUIL_READ_##kind(quantity);                                 \
-    if (rule == SoundTolerance && !s.code && !IsSoundTolerance(VASQUIL_HEADER_OWNER_##owner.name))     \
-        return Refuse(s, ToleranceMessage, VASQUIL_HEADER_SYSTEM_##owner, s.token, MinimumTolerance);
+#define VASQUIL_READ_HEADER_ROW(A, kind, owner, name, key, quantity, unit, value, style, rule)                         \
+    VASQUIL_HEADER_OWNER_##owner.name = VASQUIL_READ_##kind(quantity);                                                 \
+    if (rule == SoundTolerance && !s.code && !IsSoundTolerance(VASQUIL_HEADER_OWNER_##owner.name))                     \
+        return Refuse(s, ToleranceMessage, VASQUIL_HEADER_SYSTEM_##owner, s.token, MinimumTolerance);                  \
+    if (rule == AboveZero && !s.code && !(VASQUIL_HEADER_OWNER_##owner.name > 0))                                      \
+        return Refuse(s, NotAboveZeroMessage, key, s.token);
 
 int ReadModelHeader(FILE* stream)
 {

@@ -47,6 +47,7 @@ enum WriterMessageId {
     TooFewMessage,
     CapacityMessage,
     ToleranceMessage,
+    NotAboveZeroMessage,
     IceRoughnessModeMessage,
     TooManyLevelsMessage,
     TooFewLevelsMessage,
@@ -97,6 +98,8 @@ constexpr WriterMessage WriterMessages[] = {
     {CapacityMessage, WriteRefused, " %s %d is not between 0 and %d: model file not written\n"},
     // The system: "Hydrodynamics" or "Thermal Ice".
     {ToleranceMessage, WriteRefused, " %s Tolerance %s is not at least %g and below 1: model file not written\n"},
+    // The setting's key and the number written.
+    {NotAboveZeroMessage, WriteRefused, " %s %s is not above 0: model file not written\n"},
     {IceRoughnessModeMessage, WriteRefused,
      " Ice roughness mode %d of node %d is not 0, 1, 2 or 3: model file not written\n"},
     {TooManyLevelsMessage, WriteRefused,
@@ -315,6 +318,10 @@ void CheckHeaderRow(ModelText& t, double* setting, const char* key, Quantity qua
         const std::string token(LastNumber(t.text).token);
         Refuse(t, ToleranceMessage, system, token.c_str(), MinimumTolerance);
     }
+    if (rule == AboveZero && t.code == WriteOk && !(v > 0)) {
+        const std::string token(LastNumber(t.text).token);
+        Refuse(t, NotAboveZeroMessage, field, token.c_str());
+    }
 }
 
 #define VASQUIL_CHECK_HEADER_Real(field, key, quantity, rule, system)                                                  \
@@ -504,7 +511,7 @@ void FormatNodeRow(ModelText& t, const NodeRecord* node, NodePlaces* places)
     // The first node of a number is the one the reader finds.
     places->emplace(node->Number, NodePlace{read.Chainage, read.Easting, read.Northing});
 
-    if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > 3)
+    if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > LastIceRoughnessMode)
         Refuse(t, IceRoughnessModeMessage, node->IceRoughnessMode, node->Number);
     const int code = node->SectionCode;
     if (code > MaxSectionLevels || code < -MaxSectionLevels)

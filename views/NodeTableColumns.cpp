@@ -32,41 +32,45 @@ constexpr int MetalColumns[] = {47, 48, 49, 50, 51, 52};
 // The check variable, shown after the nutrients of an open-water model only.
 constexpr int CheckVariableColumn = 40;
 
-// What the model file holds of a column's value, and the factor from the column's units into
-// the file's.
+// What the model file holds of a column's value: the quantity the reader takes it as, the
+// factor from the column's units into the file's, and whether the value must not lie below 0
+// (a thickness or a concentration the file keeps through an ice area, which is never negative;
+// a static cover's thickness is refused below 0 alike).
 struct ColumnQuantity {
     int id;
     Quantity quantity;
     double displayToFile;
+    bool notBelowZero = false;
 };
 constexpr double Percent = VQXEditRanges::PercentToFraction;
+constexpr bool NotBelowZero = true;
 constexpr ColumnQuantity ColumnQuantities[] = {
-    {1, AsNumber, 1},                // HEC-RAS river station
-    {4, AsLength, 1},                // easting
-    {5, AsLength, 1},                // northing
-    {6, AsStation, 1},               // station, km or mi
-    {7, AsLength, 1},                // channel invert
-    {8, AsRoughness, 1},             // bed roughness
-    {9, AsLength, 1},                // width Bws (narrower for a rectangular node)
-    {11, AsLength, 1},               // stage H
-    {12, AsDischarge, 1},            // nodal discharge Qw
-    {14, AsLength, 1},               // solid ice thickness
-    {15, AsRoughness, 1},            // ice roughness
-    {16, AsVelocity, 1},             // ice velocity
-    {17, AsTemperature, 1},          // water temperature
-    {18, AsConcentration, Percent},  // frazil concentration, %
-    {19, AsConcentration, Percent},  // ice concentration, %
-    {20, AsLength, 1},               // anchor ice thickness
-    {21, AsLength, 1},               // frazil slush thickness
-    {23, AsLength, 1},               // maximum border ice thickness
-    {24, AsLength, 1},               // left border ice width
-    {25, AsLength, 1},               // right border ice width
-    {27, AsCoefficient, 1},          // hwa
-    {28, AsCoefficient, 1},          // jwa
-    {29, AsCoefficient, 1},          // kwa
-    {30, AsCoefficient, 1},          // hia
-    {36, AsCoefficient, 1},          // maximum Froude number
-    {38, AsNumber, 1},               // ice roughness mode (narrowed to the modes)
+    {1, AsNumber, 1},                              // HEC-RAS river station
+    {4, AsLength, 1},                              // easting
+    {5, AsLength, 1},                              // northing
+    {6, AsStation, 1},                             // station, km or mi
+    {7, AsLength, 1},                              // channel invert
+    {8, AsRoughness, 1},                           // bed roughness
+    {9, AsLength, 1},                              // width Bws (narrower for a rectangular node)
+    {11, AsLength, 1},                             // stage H
+    {12, AsDischarge, 1},                          // nodal discharge Qw
+    {14, AsLength, 1, NotBelowZero},               // solid ice thickness: the solid ice area
+    {15, AsRoughness, 1},                          // ice roughness
+    {16, AsVelocity, 1},                           // ice velocity
+    {17, AsTemperature, 1},                        // water temperature
+    {18, AsFrazilConcentration, Percent},          // frazil concentration, %
+    {19, AsConcentration, Percent, NotBelowZero},  // ice concentration, %: the ice areas
+    {20, AsLength, 1, NotBelowZero},               // anchor ice thickness: the anchor ice area
+    {21, AsLength, 1, NotBelowZero},               // frazil slush thickness: the slush area
+    {23, AsLength, 1},                             // maximum border ice thickness
+    {24, AsLength, 1},                             // left border ice width
+    {25, AsLength, 1},                             // right border ice width
+    {27, AsCoefficient, 1},                        // hwa
+    {28, AsCoefficient, 1},                        // jwa
+    {29, AsCoefficient, 1},                        // kwa
+    {30, AsCoefficient, 1},                        // hia
+    {36, AsCoefficient, 1},                        // maximum Froude number
+    {38, AsNumber, 1},                             // ice roughness mode (narrowed to the modes)
 };
 constexpr int WidthColumn = WidthColumnId;
 constexpr int IceRoughnessModeColumn = 38;
@@ -137,6 +141,7 @@ std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNod
     for (const ColumnQuantity& c : ColumnQuantities) {
         if (c.id != id) continue;
         EditRange range = ModelRange(c.quantity, c.displayToFile);
+        if (c.notBelowZero) range = NarrowedRange(c.quantity, 0, range.High, c.displayToFile);
         // The reader's rules beyond its table: every area and velocity of a rectangular node
         // divides by its width; the ice roughness modes are few.
         if (id == WidthColumn && node.SectionCode == 0)

@@ -225,6 +225,12 @@ TEST_F(GlobalSettingsTest, OkRefusesAValueTheModelFileCannotHold)
          "Minimum Water Temperature (\xB0"
          "C): -274 is out of range.\nThe value must lie between -273.15 and 1000."},
         {"ft3-metric.vqx", 1220, "1", nullptr},
+        // The state of a node with ice divides by the ice's specific gravity.
+        {"ft2-metric.vqx", IDC_GS_SPECIFIC_GRAVITY, "0",
+         "Specific Gravity of Ice: 0 is out of range.\nThe value must be above 0."},
+        {"ft1-imperial.vqx", IDC_GS_SPECIFIC_GRAVITY, "-0.9",
+         "Specific Gravity of Ice: -0.9 is out of range.\nThe value must be above 0."},
+        {"ft3-metric.vqx", IDC_GS_SPECIFIC_GRAVITY, "0.001", nullptr},
         // The ice-jam porosity is no field of a thermal model: what it holds is not looked at.
         {"ft3-metric.vqx", 1175, "7", nullptr},
     };

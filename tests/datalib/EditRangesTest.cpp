@@ -9,6 +9,8 @@
 
 #include "../TestFolder.h"
 #include "../engine/ModelFilesTestSupport.h"
+#include "EngineModelFixture.h"
+#include "EngineSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,10 @@ TEST(EditRangesTest, ARefusalNamesTheRowTheFieldAndTheRangeInTheUnitsTyped)
         {1, AsConcentration, PercentToFraction, 100.2, "Node 3", "Ice Concentration (%)",
          "Node 3, Ice Concentration (%): 100.2 is out of range.\nThe value must lie between -0.1 and 100.1."},
         {1, AsConcentration, PercentToFraction, 100.1, "Node 3", "Ice Concentration (%)", ""},
+        {1, AsFrazilConcentration, PercentToFraction, 99.95, "Node 3", "Frazil Concentration (%)",
+         "Node 3, Frazil Concentration (%): 99.95 is out of range.\nThe value must lie between -100 and 99.9."},
+        {0, AsFrazilConcentration, PercentToFraction, 99.9, "Node 3", "Frazil Concentration (%)", ""},
+        {0, AsFrazilConcentration, PercentToFraction, -100, "Node 3", "Frazil Concentration (%)", ""},
         {1, AsHours, 1, 3e9, "", "Time (hours)",
          "Time (hours): 3000000000 is out of range.\nThe value must lie between -2777777777 and 2777777777."},
         {0, AsDischarge, 1, 4e10, "Row 1", "Discharge (cfs)",
@@ -88,6 +94,12 @@ TEST(EditRangesTest, ARefusalNamesTheRowTheFieldAndTheRangeInTheUnitsTyped)
     slope.Low = 0.0;
     EXPECT_EQ(Refusal(slope, -1, "", "Side Slope (H/V)"),
               "Side Slope (H/V): -1 is out of range.\nThe value must be at least 0.");
+    const EditRange gravity = AboveRange(AsNumber, 0);
+    EXPECT_EQ(Refusal(gravity, 0, "", "Specific Gravity of Ice"),
+              "Specific Gravity of Ice: 0 is out of range.\nThe value must be above 0.");
+    EXPECT_EQ(Refusal(gravity, 1e-300, "", "Specific Gravity of Ice"), "");
+    EXPECT_EQ(Refusal(AboveRange(AsFraction, 0), 1.5, "", "Fraction"),
+              "Fraction: 1.5 is out of range.\nThe value must be above 0 and at most 1.");
     Units feet(0);
     const EditRange width = NarrowedRange(AsLength, NarrowestWidth, WidestWidth);
     EXPECT_EQ(Refusal(width, 0, "Node 1", "Bws (ft)"),
@@ -148,6 +160,22 @@ TEST(EditRangesTest, EveryNewChannelTheCheckTakesIsReadBack)
          NewChannelOutOfRange, NewBankHeight, true},
         {"numbers beyond a double", shape([](NewChannelShape& s) { s.BottomWidth = s.SideSlope = 1e308; }),
          NewChannelOutOfRange, NewBottomWidth, false},
+        // What three decimals keep: stations to the metre, n from 0.001.
+        {"a spacing of a metre and the smallest n",
+         shape([](NewChannelShape& s) { s.Spacing = 0.001, s.Roughness = 0.0005; }), NewChannelOk, NewBottomWidth,
+         false},
+        {"a spacing below a metre", shape([](NewChannelShape& s) { s.Spacing = 0.0004; }), NewChannelUnevenStations,
+         NewSpacing, false},
+        {"a spacing of no whole metre", shape([](NewChannelShape& s) { s.Spacing = 0.0015; }), NewChannelUnevenStations,
+         NewSpacing, false},
+        {"an n written as 0", shape([](NewChannelShape& s) { s.Roughness = 0.0004; }), NewChannelOutOfRange,
+         NewRoughness, false},
+        {"a height of roughness", shape([](NewChannelShape& s) { s.Roughness = -0.05; }), NewChannelOutOfRange,
+         NewRoughness, false},
+        // The state the reader derives from a node as written.
+        {"a wetted perimeter beyond the lengths",
+         shape([](NewChannelShape& s) { s.BottomWidth = 1e9, s.SideSlope = 0; }), NewChannelOutOfRange, NewBottomWidth,
+         true},
     };
     const std::filesystem::path folder = FreshTestFolder("edit-ranges-new");
     int n = 0;
@@ -164,12 +192,40 @@ TEST(EditRangesTest, EveryNewChannelTheCheckTakesIsReadBack)
         if (c.result != NewChannelOk) {
             EXPECT_EQ(refusal.Field, c.field);
             EXPECT_EQ(refusal.Made != nullptr, c.made);
-            EXPECT_NE(Refusal(refusal.Range, refusal.Value, "", "field"), "");
+            if (c.result == NewChannelOutOfRange) {
+                EXPECT_NE(Refusal(refusal.Range, refusal.Value, "", "field"), "");
+            }
             EXPECT_EQ(std::filesystem::file_size(file), 0u);
             continue;
         }
         EXPECT_EQ(modelfiles_test::LoadModelFileQuietly(file), ReadOk) << LastRefusal();
     }
+}
+
+// The check of a new channel reads its nodes back under a new model's settings with the model
+// that is open held aside: that model comes back as it was, whatever its type and units.
+TEST(EditRangesTest, TheCheckOfANewChannelLeavesTheOpenModelAsItWas)
+{
+    testmodel::Build(FileTypeThermalIce, 0);
+    const ModelControl control = g_ModelControl;
+    const testmodel::EngineSnapshot before = testmodel::EngineSnapshot::Take();
+    NewChannelShape shape;
+    shape.NodeCount = 5;
+    EXPECT_EQ(CheckNewChannelValues(shape).Result, NewChannelOk);
+    shape.BottomWidth = 1e9, shape.SideSlope = 0;
+    EXPECT_EQ(CheckNewChannelValues(shape).Result, NewChannelOutOfRange);
+    before.ExpectUnchanged();
+    // The control block (its padding aside) as the model had it.
+    EXPECT_EQ(g_ModelControl.FileType, control.FileType);
+    EXPECT_EQ(g_ModelControl.UnitSystem, control.UnitSystem);
+    EXPECT_EQ(g_ModelControl.LengthFactor, control.LengthFactor);
+    EXPECT_EQ(g_ModelControl.DistanceFactor, control.DistanceFactor);
+    EXPECT_EQ(g_ModelControl.NodeCount, control.NodeCount);
+    EXPECT_EQ(g_ModelControl.WaterTemperature, control.WaterTemperature);
+    EXPECT_EQ(g_ModelControl.MinWaterDepth, control.MinWaterDepth);
+    EXPECT_EQ(g_ModelControl.IceSpecificGravity, control.IceSpecificGravity);
+    ASSERT_EQ(g_NodeIndex.size(), std::size_t(control.NodeCount));
+    EXPECT_EQ(g_Nodes, &g_NodeBlock[0]);
 }
 
 }  // namespace

@@ -767,7 +767,8 @@ TEST(HECRASConversion, AFailureLeavesWhatStoodAtTheModelPath)
         {"a faulty file", folder.Write("one.g01", Header() + one.Text()), 2, ConversionTooFewSections, "holds 1"},
         {"a missing file", folder / "missing.g01", 2, ConversionCannotOpen, "missing.g01' cannot be opened: there is no such file"},
         {"a folder", folder / "folder.g01", 2, ConversionCannotOpen, "cannot be opened: it is a directory"},
-        {"the model itself", request.ModelPath, 2, ConversionNoSections, "holds no cross section"},
+        // Refused by its path before it is read.
+        {"the model itself", request.ModelPath, 2, ConversionTargetRefused, "are the same file"},
         {"a depth of 0", Example("sample-geometry.g01"), 0, ConversionDepthNotPositive, "greater than 0"},
     };
     for (const Case& c : cases) {

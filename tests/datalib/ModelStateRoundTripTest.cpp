@@ -71,7 +71,8 @@ TEST_F(ModelStateRoundTrip, AnEditedNodeReadsBackAsEdited)
     struct Case {
         const char* fixture;
         int node;
-    } cases[] = {{"ft0-metric.vqx", 2}, {"ft1-imperial.vqx", 2}, {"ft3-metric.vqx", 2}, {"ft3-imperial.vqx", 2}};
+    } cases[] = {{"ft0-metric.vqx", 2},   {"ft1-imperial.vqx", 2}, {"ft2-metric.vqx", 2},
+                 {"ft2-imperial.vqx", 3}, {"ft3-metric.vqx", 2},   {"ft3-imperial.vqx", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         Opened first;
@@ -90,6 +91,15 @@ TEST_F(ModelStateRoundTrip, AnEditedNodeReadsBackAsEdited)
             d->SolidIceThickness = 0.9;
             d->JamFlag = 0;
         }
+        if (type == FileTypeDynamicIce) {
+            // A cover a single layer thick below the largest concentration: the pair the read
+            // derives from the cover's area.
+            d->IceVelocity = 0.77;
+            d->IceConcentrationPercent = 40;
+            d->SolidIceThickness = g_ModelControl.SingleLayerIceThickness / g_ModelControl.LengthFactor;
+            d->IceRoughnessMode = 0;
+            d->IceRoughness = 0.047;
+        }
         if (type == FileTypeThermalIce) {
             d->WaterTemperature = 0.8;
             d->FrazilPercent = 0.002;
@@ -104,15 +114,30 @@ TEST_F(ModelStateRoundTrip, AnEditedNodeReadsBackAsEdited)
         }
         ASSERT_EQ(first.State->WriteNodeToEngine(d), ModelStateOk);
         struct {
-            int Reach, JamFlag;
+            int Reach, JamFlag, IceRoughnessMode;
             double Easting, Station, BedRoughness, Stage, Discharge, IceConcentrationPercent, SolidIceThickness;
             double WaterTemperature, FrazilPercent, SlushThickness, LeftBorderWidth, RightBorderWidth, Hwa, MaxFroude;
-            double AnchorIceThickness;
-        } const edited = {d->Reach,          d->JamFlag,         d->Easting,          d->Station,
-                          d->BedRoughness,   d->Stage,           d->Discharge,        d->IceConcentrationPercent,
-                          d->SolidIceThickness, d->WaterTemperature, d->FrazilPercent, d->SlushThickness,
-                          d->LeftBorderWidth, d->RightBorderWidth, d->Hwa,            d->MaxFroude,
-                          d->AnchorIceThickness};
+            double AnchorIceThickness, IceVelocity, IceRoughness;
+        } const edited = {d->Reach,
+                          d->JamFlag,
+                          d->IceRoughnessMode,
+                          d->Easting,
+                          d->Station,
+                          d->BedRoughness,
+                          d->Stage,
+                          d->Discharge,
+                          d->IceConcentrationPercent,
+                          d->SolidIceThickness,
+                          d->WaterTemperature,
+                          d->FrazilPercent,
+                          d->SlushThickness,
+                          d->LeftBorderWidth,
+                          d->RightBorderWidth,
+                          d->Hwa,
+                          d->MaxFroude,
+                          d->AnchorIceThickness,
+                          d->IceVelocity,
+                          d->IceRoughness};
         // The layers of the written-back ice, as the engine holds them.
         const double iceTop = g_NodeIndex[static_cast<std::size_t>(c.node - 1)]->IceTopElevation;
 
@@ -131,6 +156,13 @@ TEST_F(ModelStateRoundTrip, AnEditedNodeReadsBackAsEdited)
             ExpectSaved(r->SolidIceThickness, edited.SolidIceThickness, "ice thickness");
             EXPECT_EQ(r->JamFlag, edited.JamFlag);
         }
+        if (type == FileTypeDynamicIce) {
+            ExpectSaved(r->IceVelocity, edited.IceVelocity, "ice velocity");
+            ExpectSaved(r->IceConcentrationPercent, edited.IceConcentrationPercent, "ice concentration");
+            ExpectSaved(r->SolidIceThickness, edited.SolidIceThickness, "ice thickness");
+            EXPECT_EQ(r->IceRoughnessMode, edited.IceRoughnessMode);
+            ExpectSaved(r->IceRoughness, edited.IceRoughness, "ice roughness");
+        }
         if (type == FileTypeThermalIce) {
             ExpectSaved(r->WaterTemperature, edited.WaterTemperature, "water temperature");
             ExpectSaved(r->FrazilPercent, edited.FrazilPercent, "frazil");
@@ -147,6 +179,50 @@ TEST_F(ModelStateRoundTrip, AnEditedNodeReadsBackAsEdited)
             const double readTop = g_NodeIndex[static_cast<std::size_t>(c.node - 1)]->IceTopElevation;
             EXPECT_NEAR(readTop, iceTop, 1e-9 * std::max(1.0, std::fabs(iceTop))) << "ice top elevation";
         }
+    }
+}
+
+// A dynamic ice cover is kept as its area: a concentration and a thickness that no cover of
+// the node gives keep the ice they make (concentration x thickness x ice width), and the node
+// then shows the cover that the saved model reads back.
+TEST_F(ModelStateRoundTrip, AnEditedDynamicIceCoverKeepsItsAreaAndShowsWhatIsSaved)
+{
+    struct Case {
+        const char* fixture;
+        double concentrationPercent, thickness;  // as typed, display units
+    } cases[] = {
+        {"ft2-metric.vqx", 50, 0.3},    // more ice than a single layer at 50 %: packed to the largest
+        {"ft2-metric.vqx", 30, 0.05},   // thinner than a single layer: spread to a lower concentration
+        {"ft2-imperial.vqx", 95, 2.5},  // the largest concentration, thicker than a single layer
+        {"ft2-imperial.vqx", 0, 0.4},   // no ice
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " " + std::to_string(c.concentrationPercent) + " % " +
+                     std::to_string(c.thickness));
+        Opened first;
+        ASSERT_TRUE(first.Open(Fixture(c.fixture)));
+        VQXDisplayNode* d = first.Node(2);
+        ASSERT_NE(d, nullptr);
+        d->IceConcentrationPercent = c.concentrationPercent;
+        d->SolidIceThickness = c.thickness;
+        ASSERT_EQ(first.State->WriteNodeToEngine(d), ModelStateOk);
+        const NodeRecord& n = *g_NodeIndex[1];
+        const double L = g_ModelControl.LengthFactor;
+        const double area = c.concentrationPercent / 100 * c.thickness * L * n.IceCoveredWidth;
+        ExpectSaved(n.DynamicIceArea, area, "ice area");
+        ExpectSaved(n.IceUnknowns[0], area, "ice area unknown");
+        // The cover shown holds the same ice.
+        ExpectSaved(d->IceConcentrationPercent / 100 * d->SolidIceThickness * L * n.IceCoveredWidth, area,
+                    "ice of the cover shown");
+        EXPECT_LE(d->IceConcentrationPercent, 100 * g_ModelControl.MaxSurfaceIceConcentration + 1e-9);
+        const double shown[] = {d->IceConcentrationPercent, d->SolidIceThickness};
+
+        Opened again;
+        SaveAndReopen(again);
+        const VQXDisplayNode* r = again.Node(2);
+        ASSERT_NE(r, nullptr);
+        ExpectSaved(r->IceConcentrationPercent, shown[0], "ice concentration");
+        ExpectSaved(r->SolidIceThickness, shown[1], "ice thickness");
     }
 }
 

@@ -108,6 +108,8 @@ const Broken BrokenModels[] = {
      "written\n"},
     {"ToleranceOfZero", "ft0-metric.vqx", [] { g_EquationSystems[0].Tolerance = 0; }, 6,
      " Hydrodynamics Tolerance 0 is not at least 1e-14 and below 1: model file not written\n"},
+    {"IceWithoutWeight", "ft2-metric.vqx", [] { g_ModelControl.IceSpecificGravity = 0; }, 6,
+     " Specific Gravity of Ice 0 is not above 0: model file not written\n"},
     {"TimeStepOfZero", "ft0-metric.vqx", [] { g_ModelControl.DeltaT = 0; }, 6,
      " Delta t (s) 0 is not above 0: model file not written\n"},
     {"NodeCountNotTheChain", "ft0-metric.vqx", [] { g_ModelControl.NodeCount = 13; }, 6,

@@ -1,5 +1,6 @@
 // vasquil-batch convert as a child process: two conversions on one model file at the same
-// time, of which the second is refused while the first holds the file.
+// time, of which the second is refused while the first holds the file, from before it reads its
+// geometry file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -37,12 +38,13 @@ struct Child {
 // Starts "vasquil-batch convert GEOMETRY model.vqx ..." in folder; with stopWhenHeld, the
 // converter stops itself once it holds the model's path. Standard error goes to a file beside
 // the folder, standard output nowhere.
-Child StartConvert(const fs::path& folder, const std::string& name, bool stopWhenHeld)
+Child StartConvert(const fs::path& folder, const std::string& name, bool stopWhenHeld,
+                   const std::string& geometry = VASQUIL_SAMPLE_GEOMETRY)
 {
     Child c;
     c.err = folder.string() + "." + name + ".stderr";
-    std::vector<std::string> words = {VASQUIL_BATCH, "convert", VASQUIL_SAMPLE_GEOMETRY, "model.vqx",
-                                      "--depth",     "2",       "--discharge",           "50"};
+    std::vector<std::string> words = {VASQUIL_BATCH, "convert", geometry,      "model.vqx",
+                                      "--depth",     "2",       "--discharge", "50"};
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
@@ -80,13 +82,18 @@ bool StoppedHolding(const Child& c)
 }
 
 // While one conversion holds the model file, a second on it is refused with one line naming the
-// path and writes nothing; the first then completes. A conversion killed while it holds the file
-// leaves it free for the next.
+// path and writes nothing; the first then completes. The first holds the file before it reads
+// its geometry file (the file it converts is the one that stands once it holds the model), so a
+// second conversion is refused however long the first one's reading takes. A conversion killed
+// while it holds the file leaves it free for the next.
 TEST(BatchConvert, ASecondConversionOnOneModelIsRefused)
 {
     const fs::path folder = FreshTestFolder("vasquil-batch-convert");
-    const Child first = StartConvert(folder, "first", true);
+    const fs::path geometry = folder.string() + ".g01";
+    fs::copy_file(VASQUIL_SAMPLE_GEOMETRY, geometry, fs::copy_options::overwrite_existing);
+    const Child first = StartConvert(folder, "first", true, geometry.string());
     ASSERT_TRUE(StoppedHolding(first));
+    fs::copy_file(VASQUIL_TWO_SECTIONS_GEOMETRY, geometry, fs::copy_options::overwrite_existing);
     const Child second = StartConvert(folder, "second", false);
     EXPECT_EQ(WaitFor(second), 1);
     EXPECT_EQ(ReadFile(second.err),
@@ -95,7 +102,9 @@ TEST(BatchConvert, ASecondConversionOnOneModelIsRefused)
     EXPECT_FALSE(fs::exists(folder / "model.vqx"));
     kill(first.pid, SIGCONT);
     EXPECT_EQ(WaitFor(first), 0) << ReadFile(first.err);
-    EXPECT_EQ(ReadFile(folder / "model.vqx").rfind(" File Type = 0\n", 0), 0u);
+    const std::string model = ReadFile(folder / "model.vqx");
+    EXPECT_EQ(model.rfind(" File Type = 0\n", 0), 0u);
+    EXPECT_NE(model.find(" Number of Nodes = 2\n"), std::string::npos) << "the geometry read before the hold";
     EXPECT_FALSE(fs::exists(folder / "model.vqx.lock"));
 
     fs::remove(folder / "model.vqx");
@@ -108,6 +117,7 @@ TEST(BatchConvert, ASecondConversionOnOneModelIsRefused)
     EXPECT_EQ(WaitFor(next), 0) << ReadFile(next.err);
     EXPECT_TRUE(fs::exists(folder / "model.vqx"));
     fs::remove_all(folder);
+    fs::remove(geometry);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ add_executable(batch_convert_tests ${CMAKE_CURRENT_LIST_DIR}/BatchConvertHoldTes
 target_link_libraries(batch_convert_tests PRIVATE GTest::gtest GTest::gtest_main)
 target_compile_definitions(batch_convert_tests PRIVATE
   VASQUIL_BATCH="$<TARGET_FILE:vasquil-batch>"
-  VASQUIL_SAMPLE_GEOMETRY="${CMAKE_SOURCE_DIR}/examples/sample-geometry.g01")
+  VASQUIL_SAMPLE_GEOMETRY="${CMAKE_SOURCE_DIR}/examples/sample-geometry.g01"
+  VASQUIL_TWO_SECTIONS_GEOMETRY="${CMAKE_CURRENT_SOURCE_DIR}/data/hecras-two-sections.g01")
 target_include_directories(batch_convert_tests PRIVATE ${CMAKE_SOURCE_DIR})
 add_dependencies(batch_convert_tests vasquil-batch)
 gtest_discover_tests(batch_convert_tests DISCOVERY_TIMEOUT 60)

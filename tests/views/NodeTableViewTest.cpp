@@ -21,6 +21,7 @@
 #include <cmath>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ constexpr int WidthColumn = 9;
 constexpr int StageColumn = 11;
 constexpr int DischargeColumn = 12;
 constexpr int FluxColumn = 13;
+constexpr int SolidIceColumn = 14;
+constexpr int AnchorIceColumn = 20;
+constexpr int SlushColumn = 21;
 constexpr int IceRoughnessColumn = 15;
 constexpr int IceVelocityColumn = 16;
 constexpr int VelocityColumn = 32;
@@ -369,13 +373,25 @@ TEST_F(NodeTableViewTest, OutOfRangeEditsAreRefusedWithTheirMessages)
         {"ft0-imperial.vqx", StageColumn, false, "4e9",
          "4000000000 is out of range.\nThe value must lie between -3280839895 and 3280839895."},
         {"ft1-metric.vqx", IceConcentrationColumn, false, "150",
-         "150 is out of range.\nThe value must lie between -0.1 and 100.1."},
+         "150 is out of range.\nThe value must lie between 0 and 100.1."},
         {"ft1-metric.vqx", IceRoughnessModeColumn, false, "7",
          "7 is out of range.\nThe value must lie between 0 and 3."},
         {"ft3-metric.vqx", WaterTemperatureColumn, false, "-300",
          "-300 is out of range.\nThe value must lie between -273.15 and 1000."},
+        {"ft2-metric.vqx", IceConcentrationColumn, false, "-0.05",
+         "-0.05 is out of range.\nThe value must lie between 0 and 100.1."},
+        {"ft2-metric.vqx", SolidIceColumn, false, "-0.5",
+         "-0.5 is out of range.\nThe value must lie between 0 and 1000000000."},
+        {"ft3-metric.vqx", FrazilColumn, false, "99.95",
+         "99.95 is out of range.\nThe value must lie between -100 and 99.9."},
+        {"ft3-metric.vqx", SolidIceColumn, false, "-0.5",
+         "-0.5 is out of range.\nThe value must lie between 0 and 1000000000."},
         {"ft3-imperial.vqx", FrazilColumn, false, "101",
-         "101 is out of range.\nThe value must lie between -0.1 and 100.1."},
+         "101 is out of range.\nThe value must lie between -100 and 99.9."},
+        {"ft3-imperial.vqx", AnchorIceColumn, false, "-0.5",
+         "-0.5 is out of range.\nThe value must lie between 0 and 3280839895."},
+        {"ft3-imperial.vqx", SlushColumn, false, "-0.001",
+         "-0.001 is out of range.\nThe value must lie between 0 and 3280839895."},
     };
     std::string opened;
     for (const Case& c : cases) {
@@ -466,6 +482,48 @@ TEST_F(NodeTableViewTest, TheEndsOfARangeAreTakenAndReadBack)
         ASSERT_NE(reopened, nullptr);
         EXPECT_NEAR(reopened->Station, std::stod(c.station), 1e-3);
         EXPECT_NEAR(reopened->Width, c.width, 1e-9);
+    }
+}
+
+// The thermal values at the ends of the ranges the file keeps them in are taken, and the model
+// saved with them reads them back: a frazil concentration below 0 (a run's undershoot) and just
+// below 100 %, and no ice.
+TEST_F(NodeTableViewTest, ThermalValuesAtTheEndsOfTheirRangesAreSaved)
+{
+    struct Edit {
+        int id;
+        const char* typed;
+    };
+    const Edit first[] = {{FrazilColumn, "99.9"}, {SolidIceColumn, "0"}, {SlushColumn, "0"}, {AnchorIceColumn, "0"}};
+    const Edit second[] = {{FrazilColumn, "-0.5"}, {IceConcentrationColumn, "0"}};
+    for (const char* fixture : {"ft3-metric.vqx", "ft3-imperial.vqx"}) {
+        SCOPED_TRACE(fixture);
+        ASSERT_TRUE(OpenOnTable(fixture));
+        const int rows[] = {WritableRow(ColumnOf(FrazilColumn)), WritableRow(ColumnOf(FrazilColumn)) + 1};
+        ASSERT_GT(rows[0], 0);
+        ASSERT_LT(rows[1], Grid().RowCount());
+        const int numbers[] = {Table()->RowNodes[std::size_t(rows[0])]->Number,
+                               Table()->RowNodes[std::size_t(rows[1])]->Number};
+        boxes_.shown.clear();
+        for (const Edit& e : first) this->Edit(rows[0], ColumnOf(e.id), e.typed);
+        for (const Edit& e : second) this->Edit(rows[1], ColumnOf(e.id), e.typed);
+        EXPECT_TRUE(boxes_.shown.empty());
+        Accept();
+        const std::filesystem::path saved = FreshTestFolder("node-table-thermal-ends") / fixture;
+        {
+            QuietStdout quiet;
+            ASSERT_TRUE(Doc()->DoSave(saved));
+            ASSERT_NE(app_->OpenDocumentFile(saved), nullptr);
+        }
+        ProcessEvents();
+        for (int k = 0; k < 2; ++k) {
+            const VQXDisplayNode* reopened = nullptr;
+            for (VQXDisplayNode* n = Doc()->DisplayModel->FirstNode(); n; n = Doc()->DisplayModel->NextNode())
+                if (n->Number == numbers[k]) reopened = n;
+            ASSERT_NE(reopened, nullptr);
+            for (const Edit& e : k == 0 ? std::span<const Edit>(first) : std::span<const Edit>(second))
+                EXPECT_NEAR(reopened->GetColumnValue(e.id), std::stod(e.typed), 1e-9) << "column " << e.id;
+        }
     }
 }
 
@@ -585,6 +643,31 @@ TEST_F(NodeTableViewTest, AcceptWritesToEngine)
     const double stageTolerance = std::pow(10.0, -VQXDisplayNode::ColumnDecimals(StageColumn));
     EXPECT_NEAR(reopened->GetColumnValue(StageColumn), 101.25, stageTolerance);
     EXPECT_NEAR(reopened->GetColumnValue(DischargeColumn), 42.5, 1e-3);
+}
+
+// A dynamic ice model's ice velocity, accepted and saved, is the one the reopened model has.
+TEST_F(NodeTableViewTest, AnAcceptedIceVelocityOfADynamicIceModelIsSaved)
+{
+    ASSERT_TRUE(OpenOnTable("ft2-metric.vqx"));
+    const int col = ColumnOf(IceVelocityColumn);
+    const int row = RowOfNode(2);
+    ASSERT_GT(row, 0);
+    ASSERT_FALSE(ReadOnly(row, col));
+    Edit(row, col, "0.77");
+    Accept();
+    EXPECT_TRUE(Doc()->IsModified());
+    const std::filesystem::path saved = FreshTestFolder("node-table-dynamic-ice") / "accepted.vqx";
+    {
+        QuietStdout quiet;
+        ASSERT_TRUE(Doc()->DoSave(saved));
+        ASSERT_NE(app_->OpenDocumentFile(saved), nullptr);
+    }
+    ProcessEvents();
+    const VQXDisplayNode* reopened = nullptr;
+    for (VQXDisplayNode* n = Doc()->DisplayModel->FirstNode(); n; n = Doc()->DisplayModel->NextNode())
+        if (n->Number == 2) reopened = n;
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NEAR(reopened->GetColumnValue(IceVelocityColumn), 0.77, 1e-9);
 }
 
 // A row the engine refuses keeps its node's values and names the node; the message says so.

@@ -10,5 +10,6 @@ extern const char* const ConvertUsage;
 // whose depth or discharge a model may not hold, each failure one line on standard error.
 //
 // Test hook: with VASQUIL_BATCH_TEST_STOP_WHEN_HELD=1 in the environment, the converter stops
-// itself (SIGSTOP) once it holds the model's path, until it is continued or killed.
+// itself (SIGSTOP) once it holds the model's path, before it reads the geometry file, until it
+// is continued or killed.
 int RunConvertCommand(int argc, char** argv);
