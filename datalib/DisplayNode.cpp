@@ -115,7 +115,8 @@ constexpr Column Columns[NodeColumnCount] = {
     Real("Anchor Ice Thickness", Unit::Length, &N::AnchorIceThickness, 3),
     Real("Frazil Slush Thickness", Unit::Length, &N::SlushThickness, 3),
     Real("Border Ice Fraction", Unit::None, &N::BorderIceFraction, 5, ReadOnly::Always),
-    Real("Max Border Ice Thickness", Unit::Length, &N::MaxBorderIceThickness, 3),
+    // The border ice's thickness is the engine's own result: no model file keeps it.
+    Real("Max Border Ice Thickness", Unit::Length, &N::MaxBorderIceThickness, 3, ReadOnly::Always),
     Real("LDB Border Ice Width", Unit::Length, &N::LeftBorderWidth, 3),
     Real("RDB Border Ice Width", Unit::Length, &N::RightBorderWidth, 3),
     Special("Atmospheric Zone Number", Field::ZoneNumber, 0),

@@ -62,7 +62,6 @@ constexpr ColumnQuantity ColumnQuantities[] = {
     {19, AsConcentration, Percent, NotBelowZero},  // ice concentration, %: the ice areas
     {20, AsLength, 1, NotBelowZero},               // anchor ice thickness: the anchor ice area
     {21, AsLength, 1, NotBelowZero},               // frazil slush thickness: the slush area
-    {23, AsLength, 1},                             // maximum border ice thickness
     {24, AsLength, 1},                             // left border ice width
     {25, AsLength, 1},                             // right border ice width
     {27, AsCoefficient, 1},                        // hwa

@@ -360,7 +360,7 @@ TEST(NodeColumns, TitlesDecimalsAndReadOnlyRules)
         units("Anchor Ice Thickness", "m", "ft", 3),
         units("Frazil Slush Thickness", "m", "ft", 3),
         both("Border Ice Fraction", 5, Always),
-        units("Max Border Ice Thickness", "m", "ft", 3),
+        units("Max Border Ice Thickness", "m", "ft", 3, Always),
         units("LDB Border Ice Width", "m", "ft", 3),
         units("RDB Border Ice Width", "m", "ft", 3),
         both("Atmospheric Zone Number", 0),
