@@ -63,6 +63,15 @@ protected:
     std::unique_ptr<CVasquilApp> app_;
 };
 
+// Chooses item id of the menu bar's popup titled popupText with the mouse; the popup outlives
+// the click, whatever the command does.
+void ChooseWithTheMouse(CFrameWnd* frame, const char* popupText, UINT id)
+{
+    QMenu* popup = MenuBarPopup(*frame, popupText);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(ChooseWithTheMouse(frame->GetMainWindow()->menuBar(), popup, id));
+}
+
 TEST_F(MainFrameTest, StartUpShowsTheFrameWithItsBarsThenTheAboutBoxOnce)
 {
     bool frameShownFirst = false;
@@ -184,6 +193,7 @@ TEST_F(MainFrameTest, ExitTheCloseBoxAndAltF4AskFirstAndNoChangesNothing)
     };
     const Case ways[] = {
         {"Exit", [](CMainFrame* frame) { frame->SendMessage(WM_COMMAND, ID_APP_EXIT, 0); }},
+        {"File > Exit clicked", [](CMainFrame* frame) { ChooseWithTheMouse(frame, "&File", ID_APP_EXIT); }},
         {"close box", [](CMainFrame* frame) { frame->GetWidget()->close(); }},
         {"Alt+F4",
          [](CMainFrame* frame) {
@@ -218,6 +228,34 @@ TEST_F(MainFrameTest, ExitTheCloseBoxAndAltF4AskFirstAndNoChangesNothing)
             ProcessEvents();
         }
     }
+}
+
+TEST_F(MainFrameTest, ExitChosenInTheMenuAsksToSaveFirstAndItsCancelKeepsTheProgramOpen)
+{
+    Start();
+    CDocument* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->SetModifiedFlag(TRUE);
+    {
+        MessageBoxSink boxes;
+        boxes.answers = {IDCANCEL};
+        ChooseWithTheMouse(Frame(), "&File", ID_APP_EXIT);
+        ProcessEvents();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].buttons, MB_YESNOCANCEL);
+        ASSERT_NE(Frame(), nullptr);
+        EXPECT_TRUE(Frame()->IsWindowVisible());
+        EXPECT_EQ(Frame()->GetActiveDocument(), document);
+        EXPECT_TRUE(document->IsModified());
+    }
+    // Not saved, then sure: the program ends.
+    MessageBoxSink boxes;
+    boxes.answers = {IDNO, IDYES};
+    ChooseWithTheMouse(Frame(), "&File", ID_APP_EXIT);
+    ProcessEvents();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, "Are you sure you want to close Vasquil?");
+    EXPECT_EQ(app_->m_pMainWnd, nullptr);
 }
 
 TEST_F(MainFrameTest, ThePaneMenuAndTheViewMenuListTheToolbarsAndShowOrHideThem)
@@ -304,6 +342,7 @@ TEST_F(MainFrameTest, TheToolbarLayoutAndTheRecentFilesSurviveARestart)
     app_->AddToRecentFileList(river);
     MessageBoxSink yes;
     Frame()->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+    ProcessEvents();  // the close Exit posted
     ASSERT_EQ(app_->m_pMainWnd, nullptr);
     app_.reset();
     ProcessEvents();

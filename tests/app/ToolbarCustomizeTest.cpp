@@ -71,6 +71,7 @@ protected:
         {
             MessageBoxSink yes;
             Frame()->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+            ProcessEvents();  // the close Exit posted
         }
         ASSERT_EQ(app_->m_pMainWnd, nullptr);
         app_.reset();
