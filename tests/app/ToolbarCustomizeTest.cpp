@@ -415,6 +415,39 @@ TEST_F(ToolbarCustomizeTest, ButtonsDroppedOnABarMoveThereAndButtonsDraggedOffGo
     EXPECT_EQ(zoom.GetButtons(), (std::vector<UINT>{ID_ZOOM_RECTANGLE, ID_ZOOM_POINT}));
 }
 
+TEST_F(ToolbarCustomizeTest, AButtonDraggedOffItsBarGoesWhenDroppedNowhereAndStaysWhenEscGivesTheDragUp)
+{
+    Start();
+    ASSERT_NE(OpenCustomize(), nullptr);
+    struct Case {
+        const char* what;
+        bool escape;
+        std::vector<UINT> left;
+    };
+    const Case cases[] = {
+        {"Esc", true, {ID_ZOOM_SCALE_TO_FIT, ID_ZOOM_RECTANGLE, ID_ZOOM_POINT, ID_ZOOM_OUT}},
+        {"dropped nowhere", false, {ID_ZOOM_SCALE_TO_FIT, ID_ZOOM_RECTANGLE, ID_ZOOM_POINT}},
+    };
+    CToolBar& zoom = Frame()->ZoomToolBar;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DragDropPlayer player;
+        UINT dragged = 0;
+        player.playData = [&](const QMimeData& data, Qt::DropActions) {
+            UINT fromBar = 0;
+            int fromIndex = -1;
+            EXPECT_TRUE(ReadToolbarButtonData(&data, &dragged, &fromBar, &fromIndex));
+            if (c.escape) QTest::keyClick(Window(), Qt::Key_Escape);
+            return Qt::IgnoreAction;
+        };
+        PressAndPull(zoom, ID_ZOOM_OUT, QPoint(0, 40));
+        ProcessEvents();
+        EXPECT_EQ(player.drags, 1);
+        EXPECT_EQ(dragged, UINT(ID_ZOOM_OUT));
+        EXPECT_EQ(zoom.GetButtons(), c.left);
+    }
+}
+
 TEST_F(ToolbarCustomizeTest, AUserToolbarsButtonsRunTheirCommandsAndFollowTheirUpdateHandlers)
 {
     Start();
