@@ -256,6 +256,11 @@ BOOL CToolBar::RemoveButton(int index)
 
 void CToolBar::SetButtons(const std::vector<UINT>& ids)
 {
+    if (const CFrameWnd* frame = GetParentFrame()) SetButtons(ids, frame->GetToolbarCommandIds());
+}
+
+void CToolBar::SetButtons(const std::vector<UINT>& ids, const std::vector<UINT>& allowed)
+{
     AssertUiThread();
     QToolBar* bar = BarWidget(this);
     CFrameWnd* frame = GetParentFrame();
@@ -264,7 +269,8 @@ void CToolBar::SetButtons(const std::vector<UINT>& ids)
     for (UINT id : ids) {
         if (id == ID_SEPARATOR) {
             if (!kept.empty() && kept.back() != ID_SEPARATOR) kept.push_back(id);
-        } else if (frame->IsToolbarCommand(id) && std::find(kept.begin(), kept.end(), id) == kept.end()) {
+        } else if (std::binary_search(allowed.begin(), allowed.end(), id) &&
+                   std::find(kept.begin(), kept.end(), id) == kept.end()) {
             kept.push_back(id);
         }
     }
