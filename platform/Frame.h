@@ -24,6 +24,10 @@ struct CCreateContext;
 constexpr UINT FirstUserToolBarId = 0xE828;
 constexpr UINT LastUserToolBarId = 0xE8FF;
 constexpr int MaxUserToolBars = int(LastUserToolBarId - FirstUserToolBarId + 1);
+constexpr bool IsUserToolBarId(UINT id)
+{
+    return id >= FirstUserToolBarId && id <= LastUserToolBarId;
+}
 
 // The registered message that makes a user toolbar: lParam points to its name (a
 // std::string, Windows-1252), wParam is its control id, 0 for the first free one. The reply
@@ -71,7 +75,7 @@ public:
     // text; without enable the button goes. It counts as none of the bar's buttons.
     void EnableCustomizeButton(BOOL enable, UINT command, const std::string& text);
     BOOL HasCustomizeButton() const;
-    // Made by the user (its id from FirstUserToolBarId to LastUserToolBarId).
+    // Made by the user (its id one of IsUserToolBarId).
     bool IsUserToolBar() const;
 
 private:

@@ -36,11 +36,6 @@ bool IsRecentFile(UINT id)
     return id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST;
 }
 
-bool IsUserToolBarId(UINT id)
-{
-    return id >= FirstUserToolBarId && id <= LastUserToolBarId;
-}
-
 // The control ids of frame's toolbars, in increasing order.
 std::vector<UINT> ToolBarIds(const CFrameWnd& frame)
 {
@@ -137,11 +132,7 @@ std::string CFrameWnd::GetCommandText(UINT id) const
             if (command == id && !menuText) menuText = PlainMenuText(action.text());
         });
     }
-    if (menuText) return *menuText;
-    const std::string text = LoadString(id);
-    const std::size_t split = text.find('\n');
-    if (split != std::string::npos && split + 1 < text.size()) return text.substr(split + 1);
-    return text.substr(0, split);
+    return menuText ? *menuText : LoadCommandPrompt(id).ShortText();
 }
 
 std::string CFrameWnd::CheckToolbarName(const std::string& name, const CToolBar* renamed) const

@@ -20,8 +20,7 @@ UINT CommandOf(const QAction* action)
 // The status-bar prompt of a command: its string up to "\n".
 QString PromptOf(UINT id)
 {
-    const std::string text = LoadString(id);
-    return Cp1252ToQString(text.substr(0, text.find('\n')));
+    return Cp1252ToQString(LoadCommandPrompt(id).prompt);
 }
 
 void Apply(const CCmdUI& state, QAction* action)

@@ -89,7 +89,7 @@ void CFrameWnd::RestoreToolBars(QSettings& settings)
         const UINT id = settings.value(SettingsKey(IdKey)).toUInt(&isNumber);
         if (!isNumber || std::find(restored.begin(), restored.end(), id) != restored.end()) continue;
         CToolBar* bar = GetToolBar(id);
-        if (!bar && id >= FirstUserToolBarId && id <= LastUserToolBarId) {
+        if (!bar && IsUserToolBarId(id)) {
             // A name that is empty or another bar's is refused, and the bar with it.
             const std::string name = QStringToCp1252(settings.value(SettingsKey(NameKey)).toString());
             bar = reinterpret_cast<CToolBar*>(SendMessage(ToolbarCreateMessage(), id, reinterpret_cast<LPARAM>(&name)));

@@ -4,11 +4,12 @@
 #include "platform/Application.h"
 #include "platform/CommonDialogs.h"
 #include "platform/DeviceContext.h"
-#include "platform/DocTemplate.h"
 #include "platform/Dialog.h"
+#include "platform/DocTemplate.h"
 #include "platform/DocView.h"
 #include "platform/Frame.h"
 #include "platform/Menu.h"
+#include "platform/Resources.h"
 #include "platform/TestHooks.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,38 @@ TEST_F(DocumentFrameTest, AMenuItemOrAToolbarButtonClickedMayOpenAFileOrCloseThe
         ProcessEvents();
         EXPECT_EQ(Frame(), nullptr);
         EXPECT_TRUE(button.isNull());
+    }
+}
+
+TEST(CommandPrompts, ACommandsStringSplitsIntoItsPromptAndItsTipAtTheFirstNewLine)
+{
+    struct Case {
+        UINT id;
+        const char* text;  // null: no string
+        const char* prompt;
+        const char* tip;
+        const char* shortText;
+    };
+    static const Case cases[] = {
+        {0x7F01, "Open a model\nOpen", "Open a model", "Open", "Open"},
+        {0x7F02, "Only a prompt", "Only a prompt", "", "Only a prompt"},
+        {0x7F03, "A prompt\n", "A prompt", "", "A prompt"},
+        {0x7F04, "\nOnly a tip", "", "Only a tip", "Only a tip"},
+        {0x7F05, "One\nTwo\nThree", "One", "Two\nThree", "Two\nThree"},
+        {0x7F06, nullptr, "", "", ""},
+    };
+    static std::vector<StringResource> strings;
+    if (strings.empty()) {
+        for (const Case& c : cases) {
+            if (c.text) strings.push_back({c.id, c.text});
+        }
+        RegisterResources({.strings = strings});
+    }
+    for (const Case& c : cases) {
+        const CommandPrompt read = LoadCommandPrompt(c.id);
+        EXPECT_EQ(read.prompt, c.prompt) << c.id;
+        EXPECT_EQ(read.tip, c.tip) << c.id;
+        EXPECT_EQ(read.ShortText(), c.shortText) << c.id;
     }
 }
 
