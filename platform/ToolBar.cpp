@@ -9,7 +9,9 @@
 #include "platform/UiThread.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBitmap>
+#include <QContextMenuEvent>
 #include <QIcon>
 #include <QMainWindow>
 #include <QToolBar>
@@ -76,6 +78,45 @@ void TidySeparators(QToolBar* bar)
     }
 }
 
+// Passes the right click on a disabled button to its bar, as a click on the bar's empty part
+// reaches it: Qt gives a disabled widget's context-menu request to no other widget.
+class DisabledButtonMenus : public QObject
+{
+public:
+    static DisabledButtonMenus* Instance()
+    {
+        static DisabledButtonMenus* filter = nullptr;
+        if (!filter && qApp) {
+            filter = new DisabledButtonMenus;
+            filter->setParent(qApp);
+        }
+        return filter;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ContextMenu || !watched->isWidgetType()) return false;
+        auto* button = static_cast<QWidget*>(watched);
+        auto* bar = qobject_cast<QToolBar*>(button->parentWidget());
+        if (button->isEnabled() || !bar) return false;
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        QContextMenuEvent forBar(request->reason(), button->mapTo(bar, request->pos()), request->globalPos(),
+                                 request->modifiers());
+        QCoreApplication::sendEvent(bar, &forBar);
+        return true;
+    }
+};
+
+// Puts a button's action on bar before before (at the end for null).
+void PutButton(QToolBar* bar, QAction* action, QAction* before)
+{
+    bar->insertAction(before, action);
+    QWidget* button = bar->widgetForAction(action);
+    if (DisabledButtonMenus* filter = DisabledButtonMenus::Instance(); button && filter)
+        button->installEventFilter(filter);
+}
+
 // The strip of button pictures of an image resource, read once (by its data: a set
 // registered later may give the id other data).
 const QImage& Strip(UINT imageId)
@@ -121,7 +162,7 @@ void MakeButton(CToolBar* self, QToolBar* bar, UINT id, const QIcon& icon, QActi
     action->setToolTip(Cp1252ToQString(strings.tip));
     action->setStatusTip(Cp1252ToQString(strings.prompt));
     action->setIcon(icon);
-    bar->insertAction(before, action);
+    PutButton(bar, action, before);
     const HWND handle = self->GetSafeHwnd();
     QObject::connect(action, &QAction::triggered, bar, [handle, id] {
         CWnd* wnd = CWnd::FromHandle(handle);
@@ -229,7 +270,7 @@ BOOL CToolBar::InsertButton(int index, UINT id)
         bar->removeAction(moved);
         entries.removeAt(existing);
         if (existing < index) --index;
-        bar->insertAction(index < entries.size() ? entries[index] : CustomizeAction(bar), moved);
+        PutButton(bar, moved, index < entries.size() ? entries[index] : CustomizeAction(bar));
     } else {
         MakeButton(this, bar, id, ToolbarCommandImage(*frame, id),
                    index < entries.size() ? entries[index] : CustomizeAction(bar));

@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -297,6 +298,46 @@ TEST_F(MainFrameTest, ThePaneMenuAndTheViewMenuListTheToolbarsAndShowOrHideThem)
     EXPECT_TRUE(MenuItem(toolbars, IDR_TABLE_TOOLBAR)->isChecked());
     emit Window()->menuBar()->triggered(MenuItem(toolbars, zoom));  // the user's choice, as the menu bar passes it on
     EXPECT_FALSE(BarOf(Frame()->ZoomToolBar)->isHidden());
+}
+
+TEST_F(MainFrameTest, ARightClickAnywhereOnAToolbarShowsThePaneMenu)
+{
+    Start();
+    // Cut and Copy have nothing to cut or copy: their buttons are disabled. Cut moves to the
+    // front (a new button of the same command).
+    CToolBar& bar = Frame()->StandardToolBar;
+    ASSERT_TRUE(bar.InsertButton(0, ID_EDIT_CUT));
+    app_->OnIdle(0);
+    QToolBar* standard = BarOf(bar);
+    standard->layout()->activate();
+    QWidget* cut = standard->widgetForAction(Button(bar, ID_EDIT_CUT));
+    QWidget* copy = standard->widgetForAction(Button(bar, ID_EDIT_COPY));
+    QWidget* about = standard->widgetForAction(Button(bar, ID_APP_ABOUT));
+    ASSERT_TRUE(cut && copy && about);
+    ASSERT_FALSE(cut->isEnabled());
+    ASSERT_FALSE(copy->isEnabled());
+    ASSERT_TRUE(about->isEnabled());
+    struct Case {
+        const char* where;
+        QPoint point;  // in the bar
+    };
+    const Case cases[] = {
+        {"a disabled button", copy->geometry().center()},
+        {"a disabled button moved", cut->geometry().center()},
+        {"an enabled button", about->geometry().center()},
+        {"the empty part", QPoint(standard->width() - 4, standard->height() / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        PopupMenuChooser chooser;
+        // Through the window, as the window system delivers a click.
+        QTest::mouseClick(Window()->windowHandle(), Qt::RightButton, {}, standard->mapTo(Window(), c.point));
+        ProcessEvents();
+        ASSERT_EQ(chooser.requests.size(), 1u);
+        EXPECT_EQ(chooser.requests[0].items.back().id, UINT(ID_VIEW_CUSTOMIZE));
+        EXPECT_EQ(chooser.requests[0].point,
+                  CPoint(standard->mapToGlobal(c.point).x(), standard->mapToGlobal(c.point).y()));
+    }
 }
 
 TEST_F(MainFrameTest, TheCustomiseDialogShowsHidesAndResetsTheToolbars)
