@@ -18,10 +18,6 @@ constexpr const char* NoGeometryText = "Please select a HEC-RAS geometry file.";
 constexpr const char* NoOutputText = "Please select a name and location for the new Vasquil file.";
 constexpr const char* DepthText = "The initial depth must be greater than 0.";
 
-// An entry of the list of reaches: the reach's name and its count of cross sections.
-constexpr const char* ReachEntryText = "%s: %d cross section%s";
-constexpr const char* UnnamedReachText = "(unnamed)";
-
 // The unit choices of the radio group and the texts beside the depth and the discharge.
 constexpr int ImperialChoice = 0;
 constexpr int MetricChoice = 1;
@@ -77,19 +73,15 @@ void CHECRASConvertDlg::ListReaches()
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_HECRAS_REACH));
     std::vector<VQXHECRASDataLib::VQXHECRASReach> reaches;
     if (!GeometryPath.empty()) VQXHECRASDataLib::ListHECRASReaches(GeometryPath, reaches);
-    ReachNames.clear();
+    ReachEntries = VQXHECRASDataLib::ReachListEntries(reaches);
     if (list) list->ResetContent();
-    for (const VQXHECRASDataLib::VQXHECRASReach& r : reaches) {
-        ReachNames.push_back(r.Name());
-        const bool unnamed = r.River.empty() && r.Reach.empty();
-        if (list)
-            list->AddString(FormatText(ReachEntryText, unnamed ? UnnamedReachText : r.Name().c_str(), r.SectionCount,
-                                       r.SectionCount == 1 ? "" : "s"));
+    for (const std::string& entry : ReachEntries) {
+        if (list) list->AddString(entry);
     }
-    ReachIndex = ReachNames.empty() ? -1 : 0;
+    ReachIndex = ReachEntries.empty() ? -1 : 0;
     if (list) {
         list->SetCurSel(ReachIndex);
-        list->EnableWindow(ReachNames.size() > 1);
+        list->EnableWindow(ReachEntries.size() > 1);
     }
 }
 
@@ -142,9 +134,7 @@ void CHECRASConvertDlg::OnOK()
         if (CWnd* field = GetDlgItem(IDC_HECRAS_DEPTH)) field->SetFocus();
         return;
     }
-    // The first reach is the conversion's own choice, whatever its name.
-    Reach = ReachIndex > 0 && ReachIndex < static_cast<int>(ReachNames.size())
-                ? ReachNames[static_cast<std::size_t>(ReachIndex)]
-                : std::string();
+    // By its place in the list, which tells apart two reaches of one name.
+    ReachPosition = ReachIndex >= 0 && ReachIndex < static_cast<int>(ReachEntries.size()) ? ReachIndex : -1;
     EndDialog(IDOK);
 }

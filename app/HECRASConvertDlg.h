@@ -35,7 +35,8 @@ public:
     void OnClickedMetric();
     void OnClickedImperial();
     // Convert: ends with IDOK once the fields parse, both files are chosen and the depth is
-    // above 0, with Reach set; otherwise says why (the geometry file first) and stays open.
+    // above 0, with ReachPosition set; otherwise says why (the geometry file first) and stays
+    // open.
     void OnOK() override;
 
     std::filesystem::path GeometryPath;
@@ -45,13 +46,13 @@ public:
     double InitialDepth = 0.0;
     double InitialDischarge = 0.0;
     int UnitChoice = 1;  // 0 imperial, 1 metric
-    // The names ("RIVER,REACH") of the geometry file's reaches in the list, and the position of
-    // the one chosen (-1 for none).
-    std::vector<std::string> ReachNames;
+    // The entries of the list of the geometry file's reaches, in file order
+    // (VQXHECRASDataLib::ReachListEntries), and the position of the one chosen (-1 for none).
+    std::vector<std::string> ReachEntries;
     int ReachIndex = -1;
-    // After Convert: the reach to convert as the conversion takes it, "RIVER,REACH", or empty
-    // for the file's first reach.
-    std::string Reach;
+    // After Convert: the position of the reach to convert among the file's reaches, -1 (no
+    // list, the file could not be read) for the file's first reach.
+    int ReachPosition = -1;
 
 private:
     void ChooseUnits(int choice);

@@ -27,6 +27,7 @@ void Configure(VQXHECRASDataSet& data, const VQXConversionRequest& request)
     data.InitialDischarge = request.InitialDischarge;
     data.PropertyLevels = ConversionLevels;
     data.ReachChoice = request.Reach;
+    data.ReachPosition = request.ReachPosition;
 }
 
 }  // namespace

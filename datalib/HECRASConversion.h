@@ -18,6 +18,9 @@ struct VQXConversionRequest {
     double InitialDepth = 0.0;
     double InitialDischarge = 0.0;
     std::string Reach;   // "RIVER,REACH"; empty for the file's first reach
+    // The reach by its position in ListHECRASReaches' list (two reaches may share a name);
+    // -1 to choose by Reach.
+    int ReachPosition = -1;
     VQXStartDate StartDate{};
     // Called once the model's path is held for the conversion, before the geometry file is read
     // (a test stops the conversion there); may be empty.

@@ -44,6 +44,8 @@ constexpr std::string_view BankKey = "Bank Sta=";
 
 // Width of each of the two names of a reach line.
 constexpr std::size_t ReachNameWidth = 16;
+// How the reach without names is named.
+constexpr const char* UnnamedReachText = "(unnamed)";
 // The record type of a cross section; every other type is a structure.
 constexpr int CrossSectionType = 1;
 // Widths of the fixed-width fields: cut-line coordinates, and points and n triplets.
@@ -435,6 +437,7 @@ bool GeometryParser::IsChosen(const VQXHECRASReach& reach) const
 {
     // The first reach of the file, or the one named; none when the reaches are only listed.
     if (listOnly_) return false;
+    if (data_.ReachPosition >= 0) return static_cast<int>(data_.Reaches.size()) - 1 == data_.ReachPosition;
     if (data_.ReachChoice.empty())
         return data_.Reaches.size() == 1;
     return reach.Name() == data_.ReachChoice;
@@ -711,6 +714,9 @@ VQXConversionResult GeometryParser::Run(bool listOnly)
         sections += r.SectionCount;
     if (sections == 0)
         return ConversionFailure(ConversionNoSections);
+    if (data_.ConvertedReach < 0 && data_.ReachPosition >= 0)
+        return ConversionFailure(ConversionNoReachAtPosition, data_.ReachPosition + 1,
+                                 CountText(data_.Reaches.size(), "reach", "reaches").c_str());
     if (data_.ConvertedReach < 0) {
         std::string names;
         for (const VQXHECRASReach& r : data_.Reaches)
@@ -718,9 +724,21 @@ VQXConversionResult GeometryParser::Run(bool listOnly)
         return ConversionFailure(ConversionNoSuchReach, data_.ReachChoice.c_str(), names.c_str());
     }
     const VQXHECRASReach& chosen = data_.Reaches[static_cast<std::size_t>(data_.ConvertedReach)];
+    if (data_.ReachPosition < 0 && !data_.ReachChoice.empty()) {
+        // A name two reaches share does not tell which one is meant.
+        std::string lines;
+        int named = 0;
+        for (const VQXHECRASReach& r : data_.Reaches) {
+            if (r.Name() != data_.ReachChoice) continue;
+            ++named;
+            lines += (lines.empty() ? "" : ", ") + std::to_string(r.Line);
+        }
+        if (named > 1) return ConversionFailure(ConversionAmbiguousReach, data_.ReachChoice.c_str(), lines.c_str());
+    }
     if (chosen.SectionCount < 2)
-        return ConversionFailure(ConversionTooFewSections, chosen.Label().c_str(), chosen.SectionCount,
-                                 chosen.SectionCount == 1 ? "" : "s");
+        return ConversionFailure(
+            ConversionTooFewSections, chosen.Label().c_str(),
+            CountText(static_cast<std::size_t>(chosen.SectionCount), "cross section", "cross sections").c_str());
     return {};
 }
 
@@ -733,7 +751,21 @@ std::string VQXHECRASReach::Name() const
 
 std::string VQXHECRASReach::Label() const
 {
-    return River.empty() && Reach.empty() ? "(unnamed)" : "\"" + Name() + "\"";
+    return Unnamed() ? UnnamedReachText : "\"" + Name() + "\"";
+}
+
+std::vector<std::string> ReachListEntries(const std::vector<VQXHECRASReach>& reaches)
+{
+    std::vector<std::string> entries;
+    for (const VQXHECRASReach& r : reaches) {
+        std::string entry = r.Unnamed() ? UnnamedReachText : r.Name();
+        const auto sameName = [&r](const VQXHECRASReach& other) { return other.Name() == r.Name(); };
+        if (r.Line > 0 && std::count_if(reaches.begin(), reaches.end(), sameName) > 1)
+            entry += " (line " + std::to_string(r.Line) + ")";
+        entries.push_back(entry + ": " +
+                          CountText(static_cast<std::size_t>(r.SectionCount), "cross section", "cross sections"));
+    }
+    return entries;
 }
 
 VQXConversionResult VQXHECRASConverter::ParseGeometry(std::istream& input)

@@ -54,6 +54,8 @@ enum VQXConversionCode {
     ConversionBanksReversed,           // the left bank not left of the right bank
     ConversionNoSections,              // the file holds no cross section
     ConversionNoSuchReach,             // the reach asked for is not in the file
+    ConversionAmbiguousReach,          // the reach asked for by name shares it with another
+    ConversionNoReachAtPosition,       // the reach asked for by position is beyond the file's
     ConversionTooFewSections,          // the reach holds fewer than two cross sections
     ConversionReachLengthNotPositive,  // two consecutive nodes at the same station
     ConversionNodeValueOutOfRange,     // a node value of the model that a model file may not hold
@@ -115,9 +117,18 @@ struct VQXHECRASReach {
 
     // "RIVER,REACH", as the reach is chosen by name.
     std::string Name() const;
+    // Whether it has no names (the cross sections before the first "River Reach=" line).
+    bool Unnamed() const { return River.empty() && Reach.empty(); }
     // How messages name it: the name in double quotes, or "(unnamed)".
     std::string Label() const;
 };
+
+// How a list to choose from shows each of reaches (in file order): its name, "(unnamed)" for
+// the reach without names, and its count of cross sections ("Bow River,Upper: 6 cross
+// sections"); a name that two reaches share is followed by the line of the reach's "River
+// Reach=" line ("Mill Brook,Upper (line 4): 3 cross sections"), so that the entries differ.
+// The reach to convert is then chosen by its position (VQXHECRASDataSet::ReachPosition).
+std::vector<std::string> ReachListEntries(const std::vector<VQXHECRASReach>& reaches);
 
 // A cross section of a reach that is not converted, left out for a fault.
 struct VQXHECRASFaultySection {
@@ -146,8 +157,11 @@ public:
     double InitialDischarge = 0.0;
     int PropertyLevels = 100;        // levels of each property table
     // The reach to convert as "RIVER,REACH" (names without their padding, compared exactly);
-    // empty for the first reach of the file.
+    // empty for the first reach of the file. A name two reaches of the file share is refused.
     std::string ReachChoice;
+    // The reach to convert by its position in Reaches (as ListReaches gives them), which tells
+    // apart two reaches of one name; -1 to choose by ReachChoice.
+    int ReachPosition = -1;
 
     // What the geometry file holds, filled by the parse.
     std::vector<VQXHECRASReach> Reaches;
@@ -210,8 +224,8 @@ public:
     // a model file may not hold (engine/ModelRanges.h, under the data set's unit system), a
     // cross section without points, Manning's n or banks. A faulty cross section of another
     // reach is left out (LeftOutSections) and the reading goes on. Also refused: a reach that
-    // is not in the file, a chosen reach of fewer than two cross sections, and a file of more
-    // lines than an int counts.
+    // is not in the file, a name that two reaches share, a chosen reach of fewer than two cross
+    // sections, and a file of more lines than an int counts.
     VQXConversionResult ParseGeometry(std::istream& input);
     // The same over the file at path, which must be a regular file.
     VQXConversionResult ParseGeometry(const std::filesystem::path& path);

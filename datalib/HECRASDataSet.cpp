@@ -56,13 +56,6 @@ std::string LineText(int line)
     return text;
 }
 
-std::string Count(std::size_t n, const char* one, const char* many)
-{
-    std::string text;
-    VQXTextFormat::AppendInt(text, static_cast<long long>(n));
-    return text + " " + (n == 1 ? one : many);
-}
-
 }  // namespace
 
 VQXHECRASNode& VQXHECRASDataSet::Node(std::size_t i) const
@@ -96,8 +89,10 @@ VQXConversionResult VQXHECRASDataSet::PrepareNodes()
         return check;
     const std::size_t count = NodeVector.size();
     if (count < 2) {
-        const std::string name = ConvertedReach >= 0 ? Reaches[static_cast<std::size_t>(ConvertedReach)].Label() : "(unnamed)";
-        return ConversionFailure(ConversionTooFewSections, name.c_str(), static_cast<int>(count), count == 1 ? "" : "s");
+        const std::string name =
+            (ConvertedReach >= 0 ? Reaches[static_cast<std::size_t>(ConvertedReach)] : VQXHECRASReach{}).Label();
+        return ConversionFailure(ConversionTooFewSections, name.c_str(),
+                                 CountText(count, "cross section", "cross sections").c_str());
     }
 
     // Each section as the model file will hold it (its points in the default notation, so that
@@ -222,16 +217,16 @@ std::vector<std::string> VQXHECRASDataSet::ConversionNotes() const
         return notes;
     const VQXHECRASReach& converted = Reaches[static_cast<std::size_t>(ConvertedReach)];
     std::string text = "Reach " + converted.Label() + ": " +
-                       Count(NodeVector.size(), "cross section", "cross sections") + " converted into nodes 1 to ";
+                       CountText(NodeVector.size(), "cross section", "cross sections") + " converted into nodes 1 to ";
     VQXTextFormat::AppendInt(text, static_cast<long long>(NodeVector.size()));
     notes.push_back(text + ".");
 
     for (std::size_t r = 0; r < Reaches.size(); ++r) {
         if (static_cast<int>(r) == ConvertedReach)
             continue;
-        notes.push_back("Left out: reach " + Reaches[r].Label() + " with " +
-                        Count(static_cast<std::size_t>(Reaches[r].SectionCount), "cross section", "cross sections") +
-                        ".");
+        notes.push_back(
+            "Left out: reach " + Reaches[r].Label() + " with " +
+            CountText(static_cast<std::size_t>(Reaches[r].SectionCount), "cross section", "cross sections") + ".");
         for (const VQXHECRASFaultySection& f : LeftOutSections)
             if (f.Reach == static_cast<int>(r))
                 notes.push_back("Left out: a faulty cross section of reach " + Reaches[r].Label() + ": " + f.Reason +
@@ -257,7 +252,8 @@ std::vector<std::string> VQXHECRASDataSet::ConversionNotes() const
         for (std::size_t i = 0; i < NodeVector.size(); ++i)
             if (Node(i).CutLine.empty())
                 ++without;
-        text = Count(without, "cross section has", "cross sections have") + " no cut line: the nodes lie on a straight "
+        text = CountText(without, "cross section has", "cross sections have") +
+               " no cut line: the nodes lie on a straight "
                "line (easting = station x ";
         VQXTextFormat::AppendInt(text, std::llround(DistanceFactor));
         notes.push_back(text + ", northing 0).");

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "datalib/TextFormat.h"
+
 namespace VQXHECRASDataLib {
 
 namespace {
@@ -64,8 +66,13 @@ constexpr ConversionMessage ConversionMessages[] = {
     {ConversionNoSections, "the geometry file holds no cross section"},
     // reach name, the names of the file's reaches
     {ConversionNoSuchReach, "the geometry file holds no reach \"%s\"; its reaches are %s"},
-    // reach name, count, plural ending
-    {ConversionTooFewSections, "the reach %s holds %d cross section%s; a model needs two or more"},
+    // reach name, the lines of the reaches of that name
+    {ConversionAmbiguousReach,
+     "the geometry file holds more than one reach \"%s\" (at lines %s); the name does not tell which to convert"},
+    // position (from 1), count of reaches
+    {ConversionNoReachAtPosition, "the geometry file holds no reach %d; it holds %s"},
+    // reach name, count of cross sections
+    {ConversionTooFewSections, "the reach %s holds %s; a model needs two or more"},
     // river station, line, length, station unit
     {ConversionReachLengthNotPositive,
      "the cross section at river station %s (line %d) has a channel reach length of %.12g to the next one downstream; "
@@ -125,6 +132,13 @@ VQXConversionResult ConversionFailure(int code, ...)
 std::string StationName(const std::string& riverStation)
 {
     return riverStation.empty() ? "(none)" : riverStation;
+}
+
+std::string CountText(std::size_t n, const char* one, const char* many)
+{
+    std::string text;
+    VQXTextFormat::AppendInt(text, static_cast<long long>(n));
+    return text + " " + (n == 1 ? one : many);
 }
 
 }  // namespace VQXHECRASDataLib

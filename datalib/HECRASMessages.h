@@ -12,4 +12,8 @@ VQXConversionResult ConversionFailure(int code, ...);
 // How messages name a river station: as the file spells it, "(none)" when it is blank.
 std::string StationName(const std::string& riverStation);
 
+// A count of things in a text: n and one (n of 1) or many ("1 cross section", "3 cross
+// sections").
+std::string CountText(std::size_t n, const char* one, const char* many);
+
 }  // namespace VQXHECRASDataLib

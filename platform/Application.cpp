@@ -288,7 +288,7 @@ void CWinApp::OnFileOpen()
 
 void CWinApp::OnAppExit()
 {
-    if (m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+    if (m_pMainWnd) m_pMainWnd->PostMessage(WM_CLOSE);
 }
 
 void CWinApp::OnOpenRecentFile(UINT id)

@@ -84,7 +84,9 @@ public:
     // Framework commands. New and Open are entered into the table by the program.
     void OnFileNew();
     void OnFileOpen();  // the open dialog with the template's filter, then OpenDocumentFile
-    void OnAppExit();   // WM_CLOSE to the main window
+    // WM_CLOSE posted to the main window: the menu, toolbar button or key that chose Exit has
+    // done with its event before the frame may close (and delete them).
+    void OnAppExit();
     void OnOpenRecentFile(UINT id);
     // Print Setup: the page setup dialog over the session's printer; the paper and
     // orientation chosen hold for later prints. Cancel changes nothing.

@@ -24,6 +24,10 @@ struct CCreateContext;
 constexpr UINT FirstUserToolBarId = 0xE828;
 constexpr UINT LastUserToolBarId = 0xE8FF;
 constexpr int MaxUserToolBars = int(LastUserToolBarId - FirstUserToolBarId + 1);
+constexpr bool IsUserToolBarId(UINT id)
+{
+    return id >= FirstUserToolBarId && id <= LastUserToolBarId;
+}
 
 // The registered message that makes a user toolbar: lParam points to its name (a
 // std::string, Windows-1252), wParam is its control id, 0 for the first free one. The reply
@@ -61,6 +65,9 @@ public:
     // Replaces the buttons: the commands of ids no toolbar may carry are skipped, as are a
     // command's second button and separators first or beside another.
     void SetButtons(const std::vector<UINT>& ids);
+    // The same with the commands a toolbar may carry given (CFrameWnd::GetToolbarCommandIds),
+    // for a caller that sets the buttons of many bars.
+    void SetButtons(const std::vector<UINT>& ids, const std::vector<UINT>& allowed);
     // Update handlers of the buttons through target; a button whose command no target
     // handles is disabled.
     void UpdateButtons(CCmdTarget* target);
@@ -68,7 +75,7 @@ public:
     // text; without enable the button goes. It counts as none of the bar's buttons.
     void EnableCustomizeButton(BOOL enable, UINT command, const std::string& text);
     BOOL HasCustomizeButton() const;
-    // Made by the user (its id from FirstUserToolBarId to LastUserToolBarId).
+    // Made by the user (its id one of IsUserToolBarId).
     bool IsUserToolBar() const;
 
 private:
@@ -178,8 +185,10 @@ public:
     // menu's order, submenus included; the recent files and the commands that show or hide
     // the toolbars are not among them.
     std::vector<ToolbarCommand> GetToolbarCommands() const;
-    // Whether a toolbar button may carry id: a command of GetToolbarCommands or a button of
-    // one of the bars' templates.
+    // The commands a toolbar button may carry, in increasing order: those of
+    // GetToolbarCommands and the buttons of the bars' templates (not the toolbars' own ids).
+    std::vector<UINT> GetToolbarCommandIds() const;
+    // Whether a toolbar button may carry id (one of GetToolbarCommandIds).
     bool IsToolbarCommand(UINT id) const;
     // What a button of id shows without a picture: its menu text, else its tooltip, else its
     // status-bar prompt.

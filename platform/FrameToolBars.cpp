@@ -13,6 +13,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -35,27 +36,36 @@ bool IsRecentFile(UINT id)
     return id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_LAST;
 }
 
-bool IsUserToolBarId(UINT id)
+// The control ids of frame's toolbars, in increasing order.
+std::vector<UINT> ToolBarIds(const CFrameWnd& frame)
 {
-    return id >= FirstUserToolBarId && id <= LastUserToolBarId;
+    std::vector<UINT> ids;
+    for (const CToolBar* bar : frame.GetToolBars()) ids.push_back(UINT(bar->GetDlgCtrlID()));
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
-// The commands of menu and its submenus in order, under category, but those rejected.
-template <class Reject>
-void CollectCommands(const QMenu* menu, const std::string& category, const Reject& reject,
-                     std::vector<CFrameWnd::ToolbarCommand>* commands)
+// Whether a menu command id is none a toolbar button may carry: the recent files change from
+// run to run; the commands that show or hide the toolbars (barIds, in increasing order)
+// belong to the bars.
+bool KeptOffToolbars(UINT id, const std::vector<UINT>& barIds)
+{
+    return IsRecentFile(id) || id == ID_VIEW_TOOLBAR || IsUserToolBarId(id) ||
+           std::binary_search(barIds.begin(), barIds.end(), id);
+}
+
+// Calls visit(action, id) for the commands of menu and its submenus in order, but
+// those kept off the toolbars.
+template <class Visit>
+void ForEachToolbarCommand(const QMenu* menu, const std::vector<UINT>& barIds, const Visit& visit)
 {
     for (QAction* action : menu->actions()) {
         if (const QMenu* popup = action->menu()) {
-            CollectCommands(popup, category, reject, commands);
+            ForEachToolbarCommand(popup, barIds, visit);
             continue;
         }
         const UINT id = action->isSeparator() ? 0 : action->data().toUInt();
-        if (id == 0 || reject(id)) continue;
-        const bool listed = std::any_of(commands->begin(), commands->end(), [&](const CFrameWnd::ToolbarCommand& c) {
-            return c.id == id && c.category == category;
-        });
-        if (!listed) commands->push_back({id, category, PlainMenuText(action->text())});
+        if (id != 0 && !KeptOffToolbars(id, barIds)) visit(*action, id);
     }
 }
 
@@ -75,39 +85,54 @@ std::vector<CFrameWnd::ToolbarCommand> CFrameWnd::GetToolbarCommands() const
 {
     std::vector<ToolbarCommand> commands;
     if (!menu_) return commands;
-    // The recent files change from run to run; the toolbars' own commands belong to the bars.
-    const auto reject = [this](UINT id) {
-        return IsRecentFile(id) || id == ID_VIEW_TOOLBAR || IsUserToolBarId(id) || GetToolBar(id) != nullptr;
-    };
+    const std::vector<UINT> barIds = ToolBarIds(*this);
     for (QAction* entry : menu_->GetQMenu()->actions()) {
-        if (const QMenu* popup = entry->menu()) CollectCommands(popup, PlainMenuText(entry->text()), reject, &commands);
+        const QMenu* popup = entry->menu();
+        if (!popup) continue;
+        const std::string category = PlainMenuText(entry->text());
+        ForEachToolbarCommand(popup, barIds, [&](const QAction& action, UINT id) {
+            const bool listed = std::any_of(commands.begin(), commands.end(), [&](const ToolbarCommand& c) {
+                return c.id == id && c.category == category;
+            });
+            if (!listed) commands.push_back({id, category, PlainMenuText(action.text())});
+        });
     }
     return commands;
 }
 
-bool CFrameWnd::IsToolbarCommand(UINT id) const
+std::vector<UINT> CFrameWnd::GetToolbarCommandIds() const
 {
-    if (id == ID_SEPARATOR) return false;
-    for (const ToolbarCommand& command : GetToolbarCommands()) {
-        if (command.id == id) return true;
-    }
-    if (IsUserToolBarId(id) || GetToolBar(id)) return false;
+    std::vector<UINT> ids;
+    const std::vector<UINT> barIds = ToolBarIds(*this);
+    if (menu_) ForEachToolbarCommand(menu_->GetQMenu(), barIds, [&](const QAction&, UINT id) { ids.push_back(id); });
     for (const CToolBar* bar : GetToolBars()) {
         const ToolbarTemplate* tmpl = FindToolbarTemplate(bar->GetTemplateId());
-        if (tmpl && std::find(tmpl->buttons.begin(), tmpl->buttons.end(), id) != tmpl->buttons.end()) return true;
+        if (!tmpl) continue;
+        for (UINT id : tmpl->buttons) {
+            if (id != ID_SEPARATOR && !IsUserToolBarId(id) && !std::binary_search(barIds.begin(), barIds.end(), id))
+                ids.push_back(id);
+        }
     }
-    return false;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+bool CFrameWnd::IsToolbarCommand(UINT id) const
+{
+    const std::vector<UINT> ids = GetToolbarCommandIds();
+    return std::binary_search(ids.begin(), ids.end(), id);
 }
 
 std::string CFrameWnd::GetCommandText(UINT id) const
 {
-    for (const ToolbarCommand& command : GetToolbarCommands()) {
-        if (command.id == id) return command.text;
+    std::optional<std::string> menuText;
+    if (menu_) {
+        ForEachToolbarCommand(menu_->GetQMenu(), ToolBarIds(*this), [&](const QAction& action, UINT command) {
+            if (command == id && !menuText) menuText = PlainMenuText(action.text());
+        });
     }
-    const std::string text = LoadString(id);
-    const std::size_t split = text.find('\n');
-    if (split != std::string::npos && split + 1 < text.size()) return text.substr(split + 1);
-    return text.substr(0, split);
+    return menuText ? *menuText : LoadCommandPrompt(id).ShortText();
 }
 
 std::string CFrameWnd::CheckToolbarName(const std::string& name, const CToolBar* renamed) const

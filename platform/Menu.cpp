@@ -20,8 +20,7 @@ UINT CommandOf(const QAction* action)
 // The status-bar prompt of a command: its string up to "\n".
 QString PromptOf(UINT id)
 {
-    const std::string text = LoadString(id);
-    return Cp1252ToQString(text.substr(0, text.find('\n')));
+    return Cp1252ToQString(LoadCommandPrompt(id).prompt);
 }
 
 void Apply(const CCmdUI& state, QAction* action)
@@ -40,7 +39,31 @@ CMenu::CMenu() = default;
 
 CMenu::CMenu(QMenu* menu, CMenu* root) : menu_(menu), root_(root) {}
 
-CMenu::~CMenu() = default;
+CMenu::~CMenu()
+{
+    ReleaseQtMenu();
+}
+
+void CMenu::ReleaseQtMenu()
+{
+    subMenus_.clear();
+    menu_ = nullptr;
+    QMenu* menu = owned_.release();
+    if (!menu) return;
+    // A menu goes with its frame, which may close while one of the menu's popups still
+    // delivers the click that chose a command: the Qt menus then go once that event is done,
+    // as windows do, and no update handler reaches them meanwhile.
+    if (!InsideEventDelivery()) {
+        delete menu;
+        return;
+    }
+    for (QMenu* popup : menu->findChildren<QMenu*>()) {
+        QObject::disconnect(popup, &QMenu::aboutToShow, nullptr, nullptr);
+        popup->hide();
+    }
+    menu->hide();
+    menu->deleteLater();
+}
 
 BOOL CMenu::LoadMenu(UINT resourceId)
 {
@@ -99,9 +122,7 @@ BOOL CMenu::AppendMenu(UINT flags, UINT id, const std::string& text)
 BOOL CMenu::DestroyMenu()
 {
     if (!menu_ || root_ != this) return FALSE;
-    subMenus_.clear();
-    owned_.reset();
-    menu_ = nullptr;
+    ReleaseQtMenu();
     return TRUE;
 }
 

@@ -64,6 +64,8 @@ private:
     CMenu(QMenu* menu, CMenu* root);
     void Build(const struct MenuItemTemplate& item, QMenu* into);
     CMenu* WrapperOf(QMenu* menu) const;
+    // Lets go of the Qt menu this object made (and every wrapper below it).
+    void ReleaseQtMenu();
 
     QMenu* menu_ = nullptr;
     std::unique_ptr<QMenu> owned_;

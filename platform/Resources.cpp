@@ -57,3 +57,11 @@ std::string LoadString(UINT id)
     }
     return {};
 }
+
+CommandPrompt LoadCommandPrompt(UINT id)
+{
+    const std::string text = LoadString(id);
+    const std::size_t split = text.find('\n');
+    if (split == std::string::npos) return {text, {}};
+    return {text.substr(0, split), text.substr(split + 1)};
+}

@@ -157,3 +157,13 @@ const CursorResource* FindCursorResource(UINT id);
 // The string of id; empty when there is none (the layer's own strings, such as the status
 // bar's "Ready", are there without registration).
 std::string LoadString(UINT id);
+
+// A command's string ("prompt\ntip"): the status-bar prompt before the first "\n" and the
+// tooltip after it (empty without one).
+struct CommandPrompt {
+    std::string prompt;
+    std::string tip;
+    // What names the command in few words: the tooltip, else the prompt.
+    const std::string& ShortText() const { return tip.empty() ? prompt : tip; }
+};
+CommandPrompt LoadCommandPrompt(UINT id);

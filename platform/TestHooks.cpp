@@ -124,6 +124,12 @@ DROPEFFECT DragDropPlayer::Play(const COleDataSource& data, DROPEFFECT allowed)
     return play ? play(data, allowed) : DROPEFFECT_NONE;
 }
 
+Qt::DropAction DragDropPlayer::PlayData(const QMimeData& data, Qt::DropActions allowed)
+{
+    ++drags;
+    return playData ? playData(data, allowed) : Qt::IgnoreAction;
+}
+
 DragDropPlayer* ActiveDragDropPlayer()
 {
     return g_dragDropPlayer;

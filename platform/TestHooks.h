@@ -18,6 +18,7 @@
 
 class CDialog;
 class COleDataSource;
+class QMimeData;
 class CWnd;
 using DROPEFFECT = DWORD;
 
@@ -145,6 +146,11 @@ public:
 
     DROPEFFECT Play(const COleDataSource& data, DROPEFFECT allowed);
     std::function<DROPEFFECT(const COleDataSource& data, DROPEFFECT allowed)> play;
+    // A drag of Qt data (a toolbar button's): playData runs in its place with the data and the
+    // allowed actions, and gives the drop's action (Qt::IgnoreAction without playData). Keys
+    // the script presses meanwhile reach the program as they would during the drag.
+    Qt::DropAction PlayData(const QMimeData& data, Qt::DropActions allowed);
+    std::function<Qt::DropAction(const QMimeData& data, Qt::DropActions allowed)> playData;
     int drags = 0;
 
 private:

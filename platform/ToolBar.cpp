@@ -9,7 +9,9 @@
 #include "platform/UiThread.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBitmap>
+#include <QContextMenuEvent>
 #include <QIcon>
 #include <QMainWindow>
 #include <QToolBar>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -49,32 +52,69 @@ void DropEntry(QToolBar* bar, QAction* entry)
     entry->deleteLater();
 }
 
-// A separator first, last or after another has nothing to part.
+// Of a bar's entries in order, those it keeps: a separator first, last or after another has
+// nothing to part.
+template <class Entry, class IsSeparator>
+std::vector<Entry> WithoutStraySeparators(const std::vector<Entry>& entries, const IsSeparator& isSeparator)
+{
+    std::vector<Entry> kept;
+    for (const Entry& entry : entries) {
+        if (isSeparator(entry) && (kept.empty() || isSeparator(kept.back()))) continue;
+        kept.push_back(entry);
+    }
+    if (!kept.empty() && isSeparator(kept.back())) kept.pop_back();
+    return kept;
+}
+
+// Takes the separators off bar that WithoutStraySeparators does not keep.
 void TidySeparators(QToolBar* bar)
 {
     const QList<QAction*> entries = ToolbarEntries(bar);
-    bool afterButton = false;
-    QAction* pending = nullptr;
+    const std::vector<QAction*> kept =
+        WithoutStraySeparators(std::vector<QAction*>(entries.begin(), entries.end()),
+                               [](const QAction* entry) { return entry->isSeparator(); });
     for (QAction* entry : entries) {
-        if (!entry->isSeparator()) {
-            afterButton = true;
-            pending = nullptr;
-        } else if (!afterButton || pending) {
-            DropEntry(bar, entry);
-        } else {
-            pending = entry;
-        }
+        if (std::find(kept.begin(), kept.end(), entry) == kept.end()) DropEntry(bar, entry);
     }
-    if (pending) DropEntry(bar, pending);
 }
 
-// The command's string split into its status-bar prompt and its tooltip.
-std::pair<QString, QString> PromptAndTip(UINT id)
+// Passes the right click on a disabled button to its bar, as a click on the bar's empty part
+// reaches it: Qt gives a disabled widget's context-menu request to no other widget.
+class DisabledButtonMenus : public QObject
 {
-    const std::string text = LoadString(id);
-    const std::size_t split = text.find('\n');
-    if (split == std::string::npos) return {Cp1252ToQString(text), QString()};
-    return {Cp1252ToQString(text.substr(0, split)), Cp1252ToQString(text.substr(split + 1))};
+public:
+    static DisabledButtonMenus* Instance()
+    {
+        static DisabledButtonMenus* filter = nullptr;
+        if (!filter && qApp) {
+            filter = new DisabledButtonMenus;
+            filter->setParent(qApp);
+        }
+        return filter;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ContextMenu || !watched->isWidgetType()) return false;
+        auto* button = static_cast<QWidget*>(watched);
+        auto* bar = qobject_cast<QToolBar*>(button->parentWidget());
+        if (button->isEnabled() || !bar) return false;
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        QContextMenuEvent forBar(request->reason(), button->mapTo(bar, request->pos()), request->globalPos(),
+                                 request->modifiers());
+        QCoreApplication::sendEvent(bar, &forBar);
+        return true;
+    }
+};
+
+// Puts a button's action on bar before before (at the end for null).
+void PutButton(QToolBar* bar, QAction* action, QAction* before)
+{
+    bar->insertAction(before, action);
+    QWidget* button = bar->widgetForAction(action);
+    if (DisabledButtonMenus* filter = DisabledButtonMenus::Instance(); button && filter)
+        button->installEventFilter(filter);
 }
 
 // The strip of button pictures of an image resource, read once (by its data: a set
@@ -114,15 +154,15 @@ QIcon TemplateImage(const ToolbarTemplate& tmpl, UINT id)
 // shows without one and in the bar's overflow menu, its tooltip and its prompt.
 void MakeButton(CToolBar* self, QToolBar* bar, UINT id, const QIcon& icon, QAction* before)
 {
-    const auto [prompt, tip] = PromptAndTip(id);
+    const CommandPrompt strings = LoadCommandPrompt(id);
     const CFrameWnd* frame = self->GetParentFrame();
-    QString text = frame ? Cp1252ToQString(frame->GetCommandText(id)) : (tip.isEmpty() ? prompt : tip);
+    QString text = Cp1252ToQString(frame ? frame->GetCommandText(id) : strings.ShortText());
     auto* action = new QAction(text.replace(QLatin1Char('&'), QLatin1String("&&")), bar);
     action->setData(id);
-    action->setToolTip(tip);
-    action->setStatusTip(prompt);
+    action->setToolTip(Cp1252ToQString(strings.tip));
+    action->setStatusTip(Cp1252ToQString(strings.prompt));
     action->setIcon(icon);
-    bar->insertAction(before, action);
+    PutButton(bar, action, before);
     const HWND handle = self->GetSafeHwnd();
     QObject::connect(action, &QAction::triggered, bar, [handle, id] {
         CWnd* wnd = CWnd::FromHandle(handle);
@@ -230,7 +270,7 @@ BOOL CToolBar::InsertButton(int index, UINT id)
         bar->removeAction(moved);
         entries.removeAt(existing);
         if (existing < index) --index;
-        bar->insertAction(index < entries.size() ? entries[index] : CustomizeAction(bar), moved);
+        PutButton(bar, moved, index < entries.size() ? entries[index] : CustomizeAction(bar));
     } else {
         MakeButton(this, bar, id, ToolbarCommandImage(*frame, id),
                    index < entries.size() ? entries[index] : CustomizeAction(bar));
@@ -256,19 +296,26 @@ BOOL CToolBar::RemoveButton(int index)
 
 void CToolBar::SetButtons(const std::vector<UINT>& ids)
 {
+    if (const CFrameWnd* frame = GetParentFrame()) SetButtons(ids, frame->GetToolbarCommandIds());
+}
+
+void CToolBar::SetButtons(const std::vector<UINT>& ids, const std::vector<UINT>& allowed)
+{
     AssertUiThread();
     QToolBar* bar = BarWidget(this);
     CFrameWnd* frame = GetParentFrame();
     if (!bar || !frame) return;
-    std::vector<UINT> kept;
+    std::vector<UINT> wanted;
+    std::vector<UINT> seen;  // the commands in wanted, in increasing order
     for (UINT id : ids) {
-        if (id == ID_SEPARATOR) {
-            if (!kept.empty() && kept.back() != ID_SEPARATOR) kept.push_back(id);
-        } else if (frame->IsToolbarCommand(id) && std::find(kept.begin(), kept.end(), id) == kept.end()) {
-            kept.push_back(id);
+        if (id != ID_SEPARATOR) {
+            const auto at = std::lower_bound(seen.begin(), seen.end(), id);
+            if (!std::binary_search(allowed.begin(), allowed.end(), id) || (at != seen.end() && *at == id)) continue;
+            seen.insert(at, id);
         }
+        wanted.push_back(id);
     }
-    if (!kept.empty() && kept.back() == ID_SEPARATOR) kept.pop_back();
+    const std::vector<UINT> kept = WithoutStraySeparators(wanted, [](UINT id) { return id == ID_SEPARATOR; });
     for (QAction* entry : ToolbarEntries(bar)) DropEntry(bar, entry);
     QAction* end = CustomizeAction(bar);
     for (UINT id : kept) {
@@ -339,5 +386,5 @@ BOOL CToolBar::HasCustomizeButton() const
 bool CToolBar::IsUserToolBar() const
 {
     const UINT id = UINT(GetDlgCtrlID());
-    return GetSafeHwnd() && id >= FirstUserToolBarId && id <= LastUserToolBarId;
+    return GetSafeHwnd() && IsUserToolBarId(id);
 }

@@ -1,15 +1,20 @@
 // Toolbars while they are customised: commands dropped on them, buttons dragged from them.
 #include "platform/Frame.h"
+#include "platform/TestHooks.h"
 #include "platform/ToolbarCustomize.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <utility>
 
 namespace {
 
@@ -32,6 +37,48 @@ int DropIndex(const QToolBar* bar, QPoint point)
         if (across ? point.x() < middle.x() : point.y() < middle.y()) return i;
     }
     return int(entries.size());
+}
+
+// Notes an Esc pressed while it lives, which gives a drag up. The window system's drag takes
+// every key through a filter of its own that it installs once its drag has begun, and the
+// newest filter hears an event first: the watch puts itself in front again once the drag's
+// event loop runs.
+class EscapeWatch : public QObject
+{
+public:
+    EscapeWatch()
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { qApp->installEventFilter(this); });
+    }
+    bool Pressed() const { return pressed_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            pressed_ = true;
+        return false;
+    }
+
+private:
+    bool pressed_ = false;
+};
+
+// Runs drag (as the user moves it, or as a DragDropPlayer plays it); returns the drop's action
+// and whether the user gave the drag up with Esc (then Qt::IgnoreAction, as for a drop where
+// nothing takes it).
+std::pair<Qt::DropAction, bool> RunDrag(QDrag* drag, Qt::DropActions allowed, Qt::DropAction proposed)
+{
+    const EscapeWatch escape;
+    Qt::DropAction action = Qt::IgnoreAction;
+    if (DragDropPlayer* player = ActiveDragDropPlayer()) {
+        action = player->PlayData(*drag->mimeData(), allowed);
+        drag->deleteLater();
+    } else {
+        action = drag->exec(allowed, proposed);
+    }
+    return {action, escape.Pressed()};
 }
 
 }  // namespace
@@ -168,8 +215,10 @@ void ToolbarCustomizeMode::DragButton(QToolBar* bar, QAction* button)
     drag->setMimeData(
         MakeToolbarButtonData(command, UINT(source->GetDlgCtrlID()), int(ToolbarEntries(bar).indexOf(button))));
     if (QWidget* widget = bar->widgetForAction(button)) drag->setPixmap(widget->grab());
-    // Dropped where nothing takes it (off every bar): the button goes.
-    if (drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction) != Qt::IgnoreAction) return;
+    // Dropped where nothing takes it (off every bar): the button goes. Given up with Esc, it
+    // stays.
+    const auto [action, cancelled] = RunDrag(drag, Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    if (action != Qt::IgnoreAction || cancelled) return;
     CWnd* still = CWnd::FromHandle(sourceHandle);
     if (!still || !still->IsKindOf(&CToolBar::Runtime)) return;
     auto* from = static_cast<CToolBar*>(still);

@@ -30,14 +30,17 @@ QString SettingsKey(const char* key)
     return QString::fromLatin1(key);
 }
 
-// The numbers of a stored button list; a part that is no number is skipped. The list may
-// come back as one string with commas (quoted when written) or as a list of strings.
-std::vector<UINT> ReadButtons(const QVariant& value)
+// The numbers of a stored button list, read as far as its first most parts; a part that is no
+// number is skipped. The list may come back as one string with commas (quoted when written)
+// or as a list of strings.
+std::vector<UINT> ReadButtons(const QVariant& value, std::size_t most)
 {
     std::vector<UINT> ids;
+    std::size_t read = 0;
     for (const QString& item : value.toStringList()) {
-        for (const QString& part : item.split(QLatin1Char(','))) {
-            const std::string digits = part.trimmed().toStdString();
+        for (const QStringView part : QStringView(item).split(QLatin1Char(','))) {
+            if (read++ == most) return ids;
+            const std::string digits = part.trimmed().toString().toStdString();
             UINT id = 0;
             const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
             if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size()) ids.push_back(id);
@@ -75,6 +78,10 @@ void CFrameWnd::RestoreToolBars(QSettings& settings)
     // However many entries the file claims, no more than every bar once is read.
     const int stored = settings.beginReadArray(SettingsKey(ToolBarsArray));
     const int readable = std::min(stored, int(GetToolBars().size()) + MaxUserToolBars);
+    // A bar saves each command once, with a separator between two: what a longer (hand-made)
+    // list holds past that length is not read.
+    const std::vector<UINT> allowed = GetToolbarCommandIds();
+    const std::size_t longest = 2 * allowed.size();
     std::vector<UINT> restored;
     for (int i = 0; i < readable; ++i) {
         settings.setArrayIndex(i);
@@ -82,7 +89,7 @@ void CFrameWnd::RestoreToolBars(QSettings& settings)
         const UINT id = settings.value(SettingsKey(IdKey)).toUInt(&isNumber);
         if (!isNumber || std::find(restored.begin(), restored.end(), id) != restored.end()) continue;
         CToolBar* bar = GetToolBar(id);
-        if (!bar && id >= FirstUserToolBarId && id <= LastUserToolBarId) {
+        if (!bar && IsUserToolBarId(id)) {
             // A name that is empty or another bar's is refused, and the bar with it.
             const std::string name = QStringToCp1252(settings.value(SettingsKey(NameKey)).toString());
             bar = reinterpret_cast<CToolBar*>(SendMessage(ToolbarCreateMessage(), id, reinterpret_cast<LPARAM>(&name)));
@@ -90,7 +97,7 @@ void CFrameWnd::RestoreToolBars(QSettings& settings)
         if (!bar) continue;
         restored.push_back(id);
         if (settings.contains(SettingsKey(ButtonsKey)))
-            bar->SetButtons(ReadButtons(settings.value(SettingsKey(ButtonsKey))));
+            bar->SetButtons(ReadButtons(settings.value(SettingsKey(ButtonsKey)), longest), allowed);
     }
     settings.endArray();
 }

@@ -236,8 +236,9 @@ TEST_F(HECRASConvertTest, AFailureWritesNothing)
 
 // The reach chosen in the list is the one converted: the second reach of the sample geometry,
 // each reach of the file whose second reach holds a faulty section (the first converts and
-// names that section, the second is refused naming it), and the one reach of a file of one,
-// which the list shows without a choice.
+// names that section, the second is refused naming it), the second of two reaches of one name
+// (the list tells them apart by their lines), and the one reach of a file of one, which the
+// list shows without a choice.
 TEST_F(HECRASConvertTest, TheReachChosenInTheListIsConverted)
 {
     struct Case {
@@ -273,6 +274,13 @@ TEST_F(HECRASConvertTest, TheReachChosenInTheListIsConverted)
          "The HEC-RAS geometry file could not be converted: the cross section at river station 0.3 (line 60) has only "
          "one station/elevation point; it needs two or more.",
          ""},
+        {"the second of two reaches of one name",
+         Data("hecras-one-name-twice.g01"),
+         {"Mill Brook,Upper (line 4): 3 cross sections", "Mill Brook,Upper (line 45): 2 cross sections"},
+         1,
+         true,
+         "Reach \"Mill Brook,Upper\": 2 cross sections converted into nodes 1 to 2.",
+         "Left out: reach \"Mill Brook,Upper\" with 3 cross sections."},
         {"a file of one reach",
          Data("hecras-two-sections.g01"),
          {"Mill Brook,Lower: 2 cross sections"},

@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -62,6 +63,15 @@ protected:
     ModalDialogInterceptor about_;
     std::unique_ptr<CVasquilApp> app_;
 };
+
+// Chooses item id of the menu bar's popup titled popupText with the mouse; the popup outlives
+// the click, whatever the command does.
+void ChooseWithTheMouse(CFrameWnd* frame, const char* popupText, UINT id)
+{
+    QMenu* popup = MenuBarPopup(*frame, popupText);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(ChooseWithTheMouse(frame->GetMainWindow()->menuBar(), popup, id));
+}
 
 TEST_F(MainFrameTest, StartUpShowsTheFrameWithItsBarsThenTheAboutBoxOnce)
 {
@@ -184,6 +194,7 @@ TEST_F(MainFrameTest, ExitTheCloseBoxAndAltF4AskFirstAndNoChangesNothing)
     };
     const Case ways[] = {
         {"Exit", [](CMainFrame* frame) { frame->SendMessage(WM_COMMAND, ID_APP_EXIT, 0); }},
+        {"File > Exit clicked", [](CMainFrame* frame) { ChooseWithTheMouse(frame, "&File", ID_APP_EXIT); }},
         {"close box", [](CMainFrame* frame) { frame->GetWidget()->close(); }},
         {"Alt+F4",
          [](CMainFrame* frame) {
@@ -218,6 +229,34 @@ TEST_F(MainFrameTest, ExitTheCloseBoxAndAltF4AskFirstAndNoChangesNothing)
             ProcessEvents();
         }
     }
+}
+
+TEST_F(MainFrameTest, ExitChosenInTheMenuAsksToSaveFirstAndItsCancelKeepsTheProgramOpen)
+{
+    Start();
+    CDocument* document = Frame()->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    document->SetModifiedFlag(TRUE);
+    {
+        MessageBoxSink boxes;
+        boxes.answers = {IDCANCEL};
+        ChooseWithTheMouse(Frame(), "&File", ID_APP_EXIT);
+        ProcessEvents();
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].buttons, MB_YESNOCANCEL);
+        ASSERT_NE(Frame(), nullptr);
+        EXPECT_TRUE(Frame()->IsWindowVisible());
+        EXPECT_EQ(Frame()->GetActiveDocument(), document);
+        EXPECT_TRUE(document->IsModified());
+    }
+    // Not saved, then sure: the program ends.
+    MessageBoxSink boxes;
+    boxes.answers = {IDNO, IDYES};
+    ChooseWithTheMouse(Frame(), "&File", ID_APP_EXIT);
+    ProcessEvents();
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].text, "Are you sure you want to close Vasquil?");
+    EXPECT_EQ(app_->m_pMainWnd, nullptr);
 }
 
 TEST_F(MainFrameTest, ThePaneMenuAndTheViewMenuListTheToolbarsAndShowOrHideThem)
@@ -259,6 +298,46 @@ TEST_F(MainFrameTest, ThePaneMenuAndTheViewMenuListTheToolbarsAndShowOrHideThem)
     EXPECT_TRUE(MenuItem(toolbars, IDR_TABLE_TOOLBAR)->isChecked());
     emit Window()->menuBar()->triggered(MenuItem(toolbars, zoom));  // the user's choice, as the menu bar passes it on
     EXPECT_FALSE(BarOf(Frame()->ZoomToolBar)->isHidden());
+}
+
+TEST_F(MainFrameTest, ARightClickAnywhereOnAToolbarShowsThePaneMenu)
+{
+    Start();
+    // Cut and Copy have nothing to cut or copy: their buttons are disabled. Cut moves to the
+    // front (a new button of the same command).
+    CToolBar& bar = Frame()->StandardToolBar;
+    ASSERT_TRUE(bar.InsertButton(0, ID_EDIT_CUT));
+    app_->OnIdle(0);
+    QToolBar* standard = BarOf(bar);
+    standard->layout()->activate();
+    QWidget* cut = standard->widgetForAction(Button(bar, ID_EDIT_CUT));
+    QWidget* copy = standard->widgetForAction(Button(bar, ID_EDIT_COPY));
+    QWidget* about = standard->widgetForAction(Button(bar, ID_APP_ABOUT));
+    ASSERT_TRUE(cut && copy && about);
+    ASSERT_FALSE(cut->isEnabled());
+    ASSERT_FALSE(copy->isEnabled());
+    ASSERT_TRUE(about->isEnabled());
+    struct Case {
+        const char* where;
+        QPoint point;  // in the bar
+    };
+    const Case cases[] = {
+        {"a disabled button", copy->geometry().center()},
+        {"a disabled button moved", cut->geometry().center()},
+        {"an enabled button", about->geometry().center()},
+        {"the empty part", QPoint(standard->width() - 4, standard->height() / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        PopupMenuChooser chooser;
+        // Through the window, as the window system delivers a click.
+        QTest::mouseClick(Window()->windowHandle(), Qt::RightButton, {}, standard->mapTo(Window(), c.point));
+        ProcessEvents();
+        ASSERT_EQ(chooser.requests.size(), 1u);
+        EXPECT_EQ(chooser.requests[0].items.back().id, UINT(ID_VIEW_CUSTOMIZE));
+        EXPECT_EQ(chooser.requests[0].point,
+                  CPoint(standard->mapToGlobal(c.point).x(), standard->mapToGlobal(c.point).y()));
+    }
 }
 
 TEST_F(MainFrameTest, TheCustomiseDialogShowsHidesAndResetsTheToolbars)
@@ -304,6 +383,7 @@ TEST_F(MainFrameTest, TheToolbarLayoutAndTheRecentFilesSurviveARestart)
     app_->AddToRecentFileList(river);
     MessageBoxSink yes;
     Frame()->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+    ProcessEvents();  // the close Exit posted
     ASSERT_EQ(app_->m_pMainWnd, nullptr);
     app_.reset();
     ProcessEvents();

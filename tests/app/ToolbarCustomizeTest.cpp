@@ -65,16 +65,22 @@ protected:
         ASSERT_NE(Frame(), nullptr);
         ProcessEvents();
     }
-    // Exit (answered Yes), then the program started again from the settings it kept.
-    void Restart()
+    // Exit, answered Yes: the program ends and keeps its settings.
+    void Exit()
     {
         {
             MessageBoxSink yes;
             Frame()->SendMessage(WM_COMMAND, ID_APP_EXIT, 0);
+            ProcessEvents();  // the close Exit posted
         }
         ASSERT_EQ(app_->m_pMainWnd, nullptr);
         app_.reset();
         ProcessEvents();
+    }
+    // Exit, then the program started again from the settings it kept.
+    void Restart()
+    {
+        Exit();
         Start();
     }
     CMainFrame* Frame() const { return app_ ? static_cast<CMainFrame*>(app_->m_pMainWnd) : nullptr; }
@@ -414,6 +420,39 @@ TEST_F(ToolbarCustomizeTest, ButtonsDroppedOnABarMoveThereAndButtonsDraggedOffGo
     EXPECT_EQ(zoom.GetButtons(), (std::vector<UINT>{ID_ZOOM_RECTANGLE, ID_ZOOM_POINT}));
 }
 
+TEST_F(ToolbarCustomizeTest, AButtonDraggedOffItsBarGoesWhenDroppedNowhereAndStaysWhenEscGivesTheDragUp)
+{
+    Start();
+    ASSERT_NE(OpenCustomize(), nullptr);
+    struct Case {
+        const char* what;
+        bool escape;
+        std::vector<UINT> left;
+    };
+    const Case cases[] = {
+        {"Esc", true, {ID_ZOOM_SCALE_TO_FIT, ID_ZOOM_RECTANGLE, ID_ZOOM_POINT, ID_ZOOM_OUT}},
+        {"dropped nowhere", false, {ID_ZOOM_SCALE_TO_FIT, ID_ZOOM_RECTANGLE, ID_ZOOM_POINT}},
+    };
+    CToolBar& zoom = Frame()->ZoomToolBar;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DragDropPlayer player;
+        UINT dragged = 0;
+        player.playData = [&](const QMimeData& data, Qt::DropActions) {
+            UINT fromBar = 0;
+            int fromIndex = -1;
+            EXPECT_TRUE(ReadToolbarButtonData(&data, &dragged, &fromBar, &fromIndex));
+            if (c.escape) QTest::keyClick(Window(), Qt::Key_Escape);
+            return Qt::IgnoreAction;
+        };
+        PressAndPull(zoom, ID_ZOOM_OUT, QPoint(0, 40));
+        ProcessEvents();
+        EXPECT_EQ(player.drags, 1);
+        EXPECT_EQ(dragged, UINT(ID_ZOOM_OUT));
+        EXPECT_EQ(zoom.GetButtons(), c.left);
+    }
+}
+
 TEST_F(ToolbarCustomizeTest, AUserToolbarsButtonsRunTheirCommandsAndFollowTheirUpdateHandlers)
 {
     Start();
@@ -648,6 +687,49 @@ TEST_F(ToolbarCustomizeTest, AStoredLayoutIsReadAsFarAsItCanBeAndTheRestIsSkippe
     ASSERT_NE(BarTitled("Kept"), nullptr);
     EXPECT_EQ(BarTitled("Kept")->GetButtons(), (std::vector<UINT>{ID_FILE_NEW, ID_SEPARATOR, ID_SIMULATION_STEADY}));
     EXPECT_NE(BarTitled("Empty"), nullptr);
+}
+
+TEST_F(ToolbarCustomizeTest, AStoredButtonListIsReadAsFarAsABarCouldHaveSavedIt)
+{
+    // Every command a button may carry, with a separator between each two: the longest list
+    // a bar saves, read whole.
+    Start();
+    const std::vector<UINT> commands = Frame()->GetToolbarCommandIds();
+    ASSERT_GT(commands.size(), 20u);
+    Exit();
+    std::vector<UINT> everything;
+    QStringList longest;
+    for (UINT id : commands) {
+        if (!everything.empty()) {
+            everything.push_back(ID_SEPARATOR);
+            longest << QStringLiteral("0");
+        }
+        everything.push_back(id);
+        longest << QString::number(id);
+    }
+    // A hand-edited list of the Zoom bar: two commands, then the first again and again (as
+    // many entries as a wrong edit may give), and a command after them no bar could reach.
+    QStringList repeated = {QString::number(ID_ZOOM_OUT), QStringLiteral("0"), QString::number(ID_ZOOM_SCALE_TO_FIT)};
+    for (int i = 0; i < 200000; ++i) repeated << QString::number(ID_ZOOM_OUT);
+    repeated << QString::number(ID_FILE_NEW);
+    {
+        QSettings settings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("Vasquil"));
+        settings.beginGroup(QStringLiteral("Workspace/MainFrame"));
+        settings.remove(QStringLiteral("ToolBars"));
+        settings.beginWriteArray(QStringLiteral("ToolBars"));
+        settings.setArrayIndex(0);
+        settings.setValue(QStringLiteral("Id"), FirstUserToolBarId);
+        settings.setValue(QStringLiteral("Name"), QStringLiteral("Everything"));
+        settings.setValue(QStringLiteral("Buttons"), longest.join(QLatin1Char(',')));
+        settings.setArrayIndex(1);
+        settings.setValue(QStringLiteral("Id"), IDR_ZOOM_TOOLBAR);
+        settings.setValue(QStringLiteral("Buttons"), repeated.join(QLatin1Char(',')));
+        settings.endArray();
+    }
+    Start();
+    ASSERT_NE(BarTitled("Everything"), nullptr);
+    EXPECT_EQ(BarTitled("Everything")->GetButtons(), everything);
+    EXPECT_EQ(Frame()->ZoomToolBar.GetButtons(), (std::vector<UINT>{ID_ZOOM_OUT, ID_SEPARATOR, ID_ZOOM_SCALE_TO_FIT}));
 }
 
 }  // namespace

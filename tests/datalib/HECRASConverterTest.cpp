@@ -459,6 +459,71 @@ TEST(HECRASParse, TheReachIsChosenByName)
                              "\"Elbow Creek,Lower\"");
 }
 
+// Two reaches of one name: the reach is chosen by its position in the file's list, and the name
+// alone is refused as not telling which; a position beyond the list is refused too.
+TEST(HECRASParse, TheReachIsChosenByPositionAndANameTwoReachesShareIsRefused)
+{
+    Section a;
+    Section b;
+    b.rs = "5.1";
+    Section c;
+    c.rs = "4.9";
+    const std::string first = Header() + Reach("Bow", "Upper") + a.Text() + b.Text();
+    const std::string text = first + Reach("Bow", "Upper") + a.Text() + c.Text() + b.Text();
+    const auto lineOf = [&text](std::size_t at) { return std::count(text.begin(), text.begin() + long(at), '\n') + 1; };
+    const long firstLine = lineOf(text.find("River Reach="));
+    const long secondLine = lineOf(first.size());
+    struct Case {
+        const char* name;
+        int position;
+        const char* reach;
+        int code;
+        int converted;
+        std::size_t nodes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"the second by position", 1, "", ConversionOk, 1, 3, ""},
+        {"the first by position", 0, "", ConversionOk, 0, 2, ""},
+        {"the position wins over the name", 1, "Bow,Upper", ConversionOk, 1, 3, ""},
+        {"a position beyond the reaches", 2, "", ConversionNoReachAtPosition, -1, 0,
+         "the geometry file holds no reach 3; it holds 2 reaches"},
+        {"the shared name", -1, "Bow,Upper", ConversionAmbiguousReach, 0, 0,
+         "the geometry file holds more than one reach \"Bow,Upper\" (at lines " + std::to_string(firstLine) + ", " +
+             std::to_string(secondLine) + "); the name does not tell which to convert"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        VQXHECRASDataSet data;
+        data.ReachPosition = k.position;
+        data.ReachChoice = k.reach;
+        const VQXConversionResult result = Parse(data, text);
+        EXPECT_EQ(result.Code, k.code);
+        EXPECT_EQ(result.Reason, k.reason);
+        if (!result.Ok()) continue;
+        EXPECT_EQ(data.ConvertedReach, k.converted);
+        EXPECT_EQ(data.NodeVector.size(), k.nodes);
+    }
+}
+
+// The entries of a list to choose a reach from: the name (or "(unnamed)") and the count of
+// cross sections, and the line of each reach whose name another one shares.
+TEST(HECRASReaches, ListEntriesTellEveryReachApart)
+{
+    const std::vector<VQXHECRASReach> reaches = {
+        {"", "", 0, 3},
+        {"Bow", "Upper", 4, 2},
+        {"Elbow Creek", "Lower", 20, 1},
+        {"Bow", "Upper", 31, 1},
+    };
+    EXPECT_EQ(ReachListEntries(reaches),
+              (std::vector<std::string>{"(unnamed): 3 cross sections", "Bow,Upper (line 4): 2 cross sections",
+                                        "Elbow Creek,Lower: 1 cross section", "Bow,Upper (line 31): 1 cross section"}));
+    EXPECT_EQ(reaches[0].Label(), "(unnamed)");
+    EXPECT_EQ(reaches[2].Label(), "\"Elbow Creek,Lower\"");
+    EXPECT_TRUE(ReachListEntries({}).empty());
+}
+
 // A fault in a cross section of a reach that is not converted leaves that section out, with its
 // reason, and the chosen reach converts; the same fault in the chosen reach refuses the file.
 // A block cut short by the next record, reach or junction line gives that line back.

@@ -4,11 +4,12 @@
 #include "platform/Application.h"
 #include "platform/CommonDialogs.h"
 #include "platform/DeviceContext.h"
-#include "platform/DocTemplate.h"
 #include "platform/Dialog.h"
+#include "platform/DocTemplate.h"
 #include "platform/DocView.h"
 #include "platform/Frame.h"
 #include "platform/Menu.h"
+#include "platform/Resources.h"
 #include "platform/TestHooks.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -157,7 +159,12 @@ public:
         return CWinApp::OnIdle(count);
     }
     void OnFrame() { g_log.push_back("app frame"); }
-    void OnApp() { g_log.push_back("app app"); }
+    void OnApp()
+    {
+        g_log.push_back("app app");
+        if (appClosesAtOnce && m_pMainWnd) m_pMainWnd->SendMessage(WM_CLOSE);
+    }
+    bool appClosesAtOnce = false;  // App Command closes the main frame before it returns
     int inits = 0;
     int idles = 0;
 };
@@ -240,6 +247,94 @@ TEST_F(DocumentFrameTest, CommandsGoToTheViewTheDocumentTheFrameAndTheApplicatio
         g_log.clear();
         Frame()->SendMessage(WM_COMMAND, MAKEWPARAM(r.command, 0), 0);
         EXPECT_EQ(g_log, r.ran) << r.command;
+    }
+}
+
+TEST_F(DocumentFrameTest, AMenuItemOrAToolbarButtonClickedMayOpenAFileOrCloseTheFrameUnderIt)
+{
+    struct Case {
+        const char* what;
+        int popup;
+        UINT command;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"a recent file", 0, ID_FILE_MRU_FILE1 + 1, false},
+        {"Exit", 0, ID_APP_EXIT, true},
+        {"a command that closes the frame at once", 1, AppCommand, true},
+    };
+    const std::filesystem::path a = File("a.tst");
+    const std::filesystem::path b = File("b.tst");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!Frame()) {
+            app_ = std::make_unique<TestApp>();
+            ASSERT_TRUE(app_->InitInstance());
+        }
+        app_->OpenDocumentFile(a);
+        app_->OpenDocumentFile(b);
+        app_->appClosesAtOnce = true;
+        QPointer<QMenu> popup(Popup(c.popup));
+        EXPECT_TRUE(ChooseWithTheMouse(Frame()->GetMainWindow()->menuBar(), popup, c.command));
+        ProcessEvents();
+        EXPECT_EQ(Frame() == nullptr, c.closes);
+        if (c.closes) {
+            EXPECT_TRUE(popup.isNull());  // gone once it had done with the click
+        } else {
+            EXPECT_EQ(Document()->GetPathName(), a);
+        }
+    }
+
+    // The same commands on a toolbar button.
+    for (const UINT command : {ID_APP_EXIT, AppCommand}) {
+        SCOPED_TRACE(command);
+        if (!Frame()) {
+            app_ = std::make_unique<TestApp>();
+            ASSERT_TRUE(app_->InitInstance());
+        }
+        app_->appClosesAtOnce = true;
+        CToolBar& bar = Frame()->toolbar;
+        ASSERT_TRUE(bar.InsertButton(-1, command));
+        Frame()->OnIdleUpdateCmdUI();
+        auto* widget = qobject_cast<QToolBar*>(bar.GetWidget());
+        QPointer<QWidget> button = widget->widgetForAction(widget->actions()[bar.CommandToIndex(command)]);
+        ASSERT_FALSE(button.isNull());
+        EXPECT_TRUE(ClickOutlived(button, button->rect().center()));
+        ProcessEvents();
+        EXPECT_EQ(Frame(), nullptr);
+        EXPECT_TRUE(button.isNull());
+    }
+}
+
+TEST(CommandPrompts, ACommandsStringSplitsIntoItsPromptAndItsTipAtTheFirstNewLine)
+{
+    struct Case {
+        UINT id;
+        const char* text;  // null: no string
+        const char* prompt;
+        const char* tip;
+        const char* shortText;
+    };
+    static const Case cases[] = {
+        {0x7F01, "Open a model\nOpen", "Open a model", "Open", "Open"},
+        {0x7F02, "Only a prompt", "Only a prompt", "", "Only a prompt"},
+        {0x7F03, "A prompt\n", "A prompt", "", "A prompt"},
+        {0x7F04, "\nOnly a tip", "", "Only a tip", "Only a tip"},
+        {0x7F05, "One\nTwo\nThree", "One", "Two\nThree", "Two\nThree"},
+        {0x7F06, nullptr, "", "", ""},
+    };
+    static std::vector<StringResource> strings;
+    if (strings.empty()) {
+        for (const Case& c : cases) {
+            if (c.text) strings.push_back({c.id, c.text});
+        }
+        RegisterResources({.strings = strings});
+    }
+    for (const Case& c : cases) {
+        const CommandPrompt read = LoadCommandPrompt(c.id);
+        EXPECT_EQ(read.prompt, c.prompt) << c.id;
+        EXPECT_EQ(read.tip, c.tip) << c.id;
+        EXPECT_EQ(read.ShortText(), c.shortText) << c.id;
     }
 }
 

@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QThread>
 
 #include <map>
@@ -32,6 +35,35 @@ bool WaitUntil(Done done, int milliseconds = 5000)
         QThread::msleep(1);
     }
     return done();
+}
+
+// Clicks widget at point (its pixels) with the mouse; returns whether the widget outlived
+// its handling of the click (what the click runs may close the widget's window, but not
+// while the widget still handles the click).
+inline bool ClickOutlived(QWidget* widget, QPoint point)
+{
+    bool clicking = true;
+    bool goneWhileClicking = false;
+    QObject watch;
+    QObject::connect(widget, &QObject::destroyed, &watch, [&] { goneWhileClicking = clicking; });
+    QTest::mouseClick(widget, Qt::LeftButton, {}, point);
+    clicking = false;
+    return !goneWhileClicking;
+}
+
+// Chooses the item of command id in popup, an entry of bar, with the mouse as a user does: a
+// click on the popup's entry opens it (its items as its opening makes them), a click on the
+// item chooses it. Returns whether the popup outlived the click that chose the item; false
+// also when the popup did not open or has no such item.
+inline bool ChooseWithTheMouse(QMenuBar* bar, QMenu* popup, UINT id)
+{
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(popup->menuAction()).center());
+    if (!WaitUntil([popup] { return popup->isVisible(); })) return false;
+    for (QAction* action : popup->actions()) {
+        if (!action->isSeparator() && !action->menu() && action->data().toUInt() == id)
+            return ClickOutlived(popup, popup->actionGeometry(action).center());
+    }
+    return false;
 }
 
 // Counts the paints each widget of the application receives.

@@ -1,6 +1,7 @@
 # One command-line test of vasquil-batch convert, run with cmake -P.
 # Variables: CASE, BATCH (the runner), CHECK (convert_check), GEOMETRY (the sample geometry),
-# TWO_REACHES (a geometry whose second reach holds a section of one point), WORK (scratch folder).
+# TWO_REACHES (a geometry whose second reach holds a section of one point), ONE_NAME_TWICE (a
+# geometry of two reaches of one name), WORK (scratch folder).
 include(${CMAKE_CURRENT_LIST_DIR}/batch_common.cmake)
 
 # Runs the converted model steady for the given passes with its database; the last pass must
@@ -83,6 +84,19 @@ elseif(CASE STREQUAL "failure_keeps_the_model")
   expect_equal("the model" "${kept}" "a model that must stay\n")
   file(GLOB leftovers "${WORK}/*.tmp*")
   expect_equal("temporary files" "${leftovers}" "")
+elseif(CASE STREQUAL "a_name_two_reaches_share")
+  # The name does not tell which reach is meant: refused, naming the lines of both.
+  expect_failure(1 "the HEC-RAS geometry file '.*hecras-one-name-twice.g01' could not be converted: the geometry file holds more than one reach \"Mill Brook,Upper\" \\(at lines 4, 45\\); the name does not tell which to convert"
+    convert "${ONE_NAME_TWICE}" twice.vqx --depth 1 --discharge 5 --reach "Mill Brook,Upper")
+  if(EXISTS "${WORK}/twice.vqx")
+    message(FATAL_ERROR "an ambiguous reach wrote a model")
+  endif()
+  # Without --reach the first reach converts, as for any file.
+  expect_success(convert "${ONE_NAME_TWICE}" first.vqx --depth 1 --discharge 5)
+  string(FIND "${out}" "Reach \"Mill Brook,Upper\": 3 cross sections converted into nodes 1 to 3." at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the first reach was not converted:\n${out}")
+  endif()
 elseif(CASE STREQUAL "bad_command_lines")
   expect_failure(2 "convert needs --depth" convert "${GEOMETRY}" m.vqx --discharge 5)
   expect_failure(2 "convert needs --discharge" convert "${GEOMETRY}" m.vqx --depth 1)
