@@ -17,8 +17,7 @@ namespace {
 // Why a state is not steady: how the last pass ended, and where its change was largest.
 constexpr const char* NoPassText = "no steady pass was made";
 constexpr const char* FloorText =
-    "the time step fell to %g s, below the smallest of %g s, as the passes did not converge; the first update of "
-    "the last one changed the solution by %.4E%s";
+    "%s, as the passes did not converge; the first update of the last one changed the solution by %.4E%s";
 constexpr const char* RejectedText =
     "the last pass, at a time step of %g s, did not converge; its first update changed the solution by %.4E%s";
 constexpr const char* ChangedAtMaximumText =
@@ -174,7 +173,7 @@ std::string DescribeUnsteadyState()
     } else if (pass.Result == SteadyPassRejected) {
         std::snprintf(text, sizeof text, RejectedText, pass.Step, pass.Change, where);
     } else if (pass.Result == SteadyPassCannotProgress) {
-        std::snprintf(text, sizeof text, FloorText, mc.DeltaT, TimeStepFloor(), pass.Change, where);
+        std::snprintf(text, sizeof text, FloorText, DescribeStepBelowFloor().c_str(), pass.Change, where);
     } else {
         return NoPassText;
     }
