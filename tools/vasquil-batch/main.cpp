@@ -656,10 +656,14 @@ int RunSteady(const Options& options, ResultsDatabase* database, BatchResults& r
             Fail("steady pass %d could not be made (time step %g s)", pass, mc.DeltaT);
             return 1;
         }
+        // The step the pass ran at, and the relative sizes of its first Newton update (the change
+        // the steady verdict judges) and of its last (the solve's convergence).
         const EquationSystem& hydro = g_EquationSystems[HydrodynamicSystem];
+        const SteadyPassRecord& made = LastSteadyPass();
         meter.Clear();
-        std::printf("pass %6d   time step %10.4g s   Newton iterations %d   solution change %.4E%s", pass, mc.DeltaT,
-                    hydro.IterationCount, hydro.LastNorm, result == SteadyPassConverged ? "" : "   (not converged)");
+        std::printf("pass %6d   time step %10.4g s   Newton iterations %d   first update %.4E   last update %.4E%s",
+                    pass, made.Step, hydro.IterationCount, made.Hydro.Change, hydro.LastNorm,
+                    result == SteadyPassConverged ? "" : "   (not converged)");
         if (options.iceJam && jam.Solved)
             std::printf("   ice jam solved, largest thickness change %.4E m", jam.LargestThicknessChange);
         else if (options.iceJam)
