@@ -697,6 +697,37 @@ TEST_F(SteadyRunTest, JamPassesHandOverTheJamAndThenTheFlow)
     }
 }
 
+// Stop pressed while the jam half of a pass is shown: the worker still makes the flow half, and
+// until that half is handed over the document holds the run as active (its editors stay
+// locked); the run then ends after the pass.
+TEST_F(SteadyRunTest, AStopInTheJamHalfKeepsTheRunActiveUntilThePassIsDone)
+{
+    ASSERT_TRUE(Open(Example("sample-jam.vqx")));
+    CRunSteadyDlg* dialog = Steady();
+    Press(dialog, IDC_STEADY_ICE_JAM);
+    Type(dialog, IDC_STEADY_FINAL_STEP, "10");
+    // The document's run flag as each handler found it, set by the handler before it.
+    std::vector<int> active;
+    constexpr int JamHalfOfPass2 = 3;  // hand-overs: pass 1's jam and flow halves, then pass 2's jam half
+    dialog->StepHandledHook = [&](int handled) {
+        active.push_back(Doc()->RunActive);
+        if (handled == JamHalfOfPass2) dialog->Stop();
+    };
+    MessageBoxSink boxes;
+    Press(dialog, IDC_RUN_BUTTON);
+    ASSERT_TRUE(WaitForEnd(dialog));
+    dialog->StepHandledHook = nullptr;
+    // Two passes leave the jam far from settled.
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.rfind("The state after time step 2 is not steady: ", 0), 0u) << boxes.shown[0].text;
+    ASSERT_EQ(active.size(), static_cast<std::size_t>(JamHalfOfPass2 + 1));
+    for (std::size_t k = 0; k < active.size(); ++k) EXPECT_EQ(active[k], 1) << "hand-over " << k + 1;
+    EXPECT_EQ(g_ModelControl.SteadyIteration, 2);
+    EXPECT_EQ(Doc()->RunActive, 0);
+    EXPECT_EQ(Text(dialog, IDC_RUN_BUTTON), "Run");
+    Press(dialog, IDCANCEL);
+}
+
 // With the ice-jam check, the passes of a static-ice model solve the jam: the ice comes out as
 // the engine's jam passes leave it, and unlike plain passes.
 TEST_F(SteadyRunTest, TheIceJamCheckMakesJamPasses)
