@@ -275,8 +275,10 @@ LRESULT CRunDialog::OnStepDone(WPARAM, LPARAM)
     }
     if (StepHandledHook) StepHandledHook(HandledSteps);
     const unsigned char going = Continue.load(std::memory_order_acquire);
+    // Read before the release: the worker goes on with the rest of its step once released.
+    const bool partOfStep = HandedOverPartOfStep();
     ReleaseStepWorker();
-    Document->RunActive = going;
+    Document->RunActive = going || partOfStep ? 1 : 0;
     return 0;
 }
 

@@ -126,6 +126,9 @@ protected:
     virtual std::string StoppedHere(const std::string& why) const = 0;
     // The end of run's own part of a dialog, after the common one (files, database).
     virtual void OnRunEnded() {}
+    // Step handler: whether the worker handed over a part of a step and goes on with the rest
+    // once released (the run is then still active, even when stopped).
+    virtual bool HandedOverPartOfStep() const { return false; }
     // A step has moved the engine on from what the files hold: marks the document's model
     // as changed (a dialog whose steps change more marks that too).
     virtual void NoteStepChanges();
@@ -181,7 +184,8 @@ private:
     // WM_STEP_DONE: the changes noted (NoteStepChanges); the series the step went past the end of told
     // of; a step whose values are all finite is shown (display model, dialog, the views told to
     // repaint), written, and the views painted; then the test hook, the continue flag read, the
-    // worker released and the document's run flag set to what was read.
+    // worker released and the document's run flag set to what was read (kept at 1 after a part
+    // of a step, whose rest the worker makes after the release).
     LRESULT OnStepDone(WPARAM, LPARAM);
     // The series that the run went past the end of since the last call: the warning of each on
     // standard output, and the dialog's line naming every one of the run.

@@ -170,6 +170,11 @@ void CRunSteadyDlg::WriteStepOutputs()
         NoteRunFailure(StoppedHere(OutputFailureText(results, "snapshot file", results.SnapshotPath)));
 }
 
+bool CRunSteadyDlg::HandedOverPartOfStep() const
+{
+    return JamHalfShown.load(std::memory_order_acquire);
+}
+
 void CRunSteadyDlg::OnRunEnded()
 {
     // A run that ended for a reason of its own (a failed output, a pass not made) says that.

@@ -48,6 +48,8 @@ protected:
     int MakeStep(std::string* why) override;
     // A snapshot after every pass (none after the jam half of a pass).
     void WriteStepOutputs() override;
+    // The jam half of a pass: the worker makes the flow half once released.
+    bool HandedOverPartOfStep() const override;
     // "The steady run stopped at time step N: <why>."
     std::string StoppedHere(const std::string& why) const override;
     // Whether the passes left a steady state (IsSteadyState), unless the run ended for a reason

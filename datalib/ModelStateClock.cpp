@@ -20,14 +20,17 @@ void ModelState::UpdateModelClock()
 
 namespace {
 
-// Hours, minutes and seconds of the elapsed model time, from its whole seconds.
-void ElapsedParts(double hours, long long& h, long long& m, long long& s)
+// The sign, hours, minutes and seconds of the elapsed model time, from its whole seconds (a
+// time before 0 is "-" and the parts of its magnitude).
+const char* ElapsedParts(double hours, long long& h, long long& m, long long& s)
 {
     const long long total = ModelState::WholeSeconds(hours);
+    const long long magnitude = total < 0 ? -total : total;
     constexpr long long WholeSecondsPerHour = static_cast<long long>(SecondsPerHour);
-    h = total / WholeSecondsPerHour;
-    m = (total % WholeSecondsPerHour) / 60;
-    s = total % 60;
+    h = magnitude / WholeSecondsPerHour;
+    m = (magnitude % WholeSecondsPerHour) / 60;
+    s = magnitude % 60;
+    return total < 0 ? "-" : "";
 }
 
 }  // namespace
@@ -38,8 +41,8 @@ void ModelState::FormatChartSubtitle(const char* title, int elapsed, int calenda
         title = "";
     if (elapsed) {
         long long h, m, s;
-        ElapsedParts(ModelTime, h, m, s);
-        std::snprintf(Subtitle, sizeof Subtitle, "|%s|%.2lld:%.2lld:%.2lld      ", title, h, m, s);
+        const char* sign = ElapsedParts(ModelTime, h, m, s);
+        std::snprintf(Subtitle, sizeof Subtitle, "|%s|%s%.2lld:%.2lld:%.2lld      ", title, sign, h, m, s);
     } else if (calendar) {
         char date[DateTextCapacity];
         std::snprintf(Subtitle, sizeof Subtitle, "|%s|%s      ", title,
@@ -53,8 +56,8 @@ void ModelState::FormatClockText(int elapsed, int calendar)
 {
     if (elapsed) {
         long long h, m, s;
-        ElapsedParts(ModelTime, h, m, s);
-        std::snprintf(ClockText, sizeof ClockText, "%.2lld:%.2lld:%.2lld      ", h, m, s);
+        const char* sign = ElapsedParts(ModelTime, h, m, s);
+        std::snprintf(ClockText, sizeof ClockText, "%s%.2lld:%.2lld:%.2lld      ", sign, h, m, s);
     } else if (calendar) {
         char date[DateTextCapacity];
         std::snprintf(ClockText, sizeof ClockText, "%s      ", FormatCalendarDate(CurrentDate, date, sizeof date));

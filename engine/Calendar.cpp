@@ -12,6 +12,8 @@ namespace {
 
 // Days of 400 Gregorian years: the calendar repeats after them.
 constexpr long long DaysPer400Years = 146097;
+constexpr long long SecondsPerHourWhole = 3600;
+constexpr long long SecondsPerDay = 24 * SecondsPerHourWhole;
 
 }  // namespace
 
@@ -31,19 +33,27 @@ void ComputeCalendarDate(const int start[6], long long seconds, int date[6])
 {
     long long year = start[0];
     int month = std::clamp(start[1], 1, 12);
-    long long day = start[2];
-    long long hour = start[3];
-    long long minute = start[4];
-    long long second = static_cast<long long>(start[5]) + seconds;
-
-    if (second > 59) { minute += second / 60; second %= 60; }
-    if (minute > 59) { hour += minute / 60; minute %= 60; }
-    if (hour > 23) { day += hour / 24; hour %= 24; }
+    // The time of day and the seconds added as one count of seconds from the start's midnight,
+    // split into whole days and the seconds of the last one by flooring, so that a count below 0
+    // (a time before the start) borrows from the days as a count above a day carries into them.
+    const long long fromMidnight = static_cast<long long>(start[3]) * SecondsPerHourWhole +
+                                   static_cast<long long>(start[4]) * 60 + start[5] + seconds;
+    long long dayShift = fromMidnight / SecondsPerDay;
+    long long ofDay = fromMidnight % SecondsPerDay;
+    if (ofDay < 0) {
+        ofDay += SecondsPerDay;
+        dayShift -= 1;
+    }
+    long long day = start[2] + dayShift;
     // Whole 400-year cycles first, so a long run does not walk every month.
     if (day > DaysPer400Years + 31) {
         const long long cycles = (day - 31) / DaysPer400Years;
         day -= cycles * DaysPer400Years;
         year += cycles * 400;
+    } else if (day < 1 - DaysPer400Years) {
+        const long long cycles = -day / DaysPer400Years;
+        day += cycles * DaysPer400Years;
+        year -= cycles * 400;
     }
     while (day > MonthLength(year, month)) {
         day -= MonthLength(year, month);
@@ -52,7 +62,14 @@ void ComputeCalendarDate(const int start[6], long long seconds, int date[6])
             ++year;
         }
     }
-    const long long values[6] = {year, month, day, hour, minute, second};
+    while (day < 1) {
+        if (--month < 1) {
+            month = 12;
+            --year;
+        }
+        day += MonthLength(year, month);
+    }
+    const long long values[6] = {year, month, day, ofDay / SecondsPerHourWhole, ofDay / 60 % 60, ofDay % 60};
     for (int i = 0; i < 6; ++i) date[i] = static_cast<int>(std::clamp<long long>(values[i], INT_MIN, INT_MAX));
 }
 

@@ -9,13 +9,14 @@ bool IsLeapYear(long long year);
 // Days in a month (1-12) of a year.
 int MonthLength(long long year, int month);
 
-// The date `seconds` whole seconds after `start`. The start's hour, minute and second may lie
-// beyond their ranges (they are carried); a month outside 1-12 is taken as the nearest of them;
-// a negative number of seconds is not carried back. A field that would leave the range of an
-// int is held at its end.
+// The date `seconds` whole seconds after `start` (before it when `seconds` is negative). The
+// start's day, hour, minute and second may lie beyond their ranges either way (they are
+// carried or borrowed); a month outside 1-12 is taken as the nearest of them. A field that
+// would leave the range of an int is held at its end.
 void ComputeCalendarDate(const int start[6], long long seconds, int date[6]);
-// The model clock: StartDate advanced by the whole seconds of ModelTime (truncated; a time that
-// is not finite or of 1e15 s or more leaves the clock at the start date).
+// The model clock: StartDate advanced by the whole seconds of ModelTime (truncated towards 0, so
+// -0.5 s is the start date; a time before 0 gives an earlier date; a time that is not finite
+// or of 1e15 s or more either way leaves the clock at the start date).
 void ComputeCalendarDate(int date[6]);
 // Day of the year of a date (1 on 1 January; Gregorian leap years); a month outside 1-12 is
 // taken as the nearest of them.

@@ -1258,25 +1258,40 @@ bool NewtonIterationsDone(int system)
     return !(es.IterationCount < es.MaxIterations) || es.Tolerance > es.LastNorm;
 }
 
+NodeRecord* FindLargestIncrementNode(int system)
+{
+    const EquationSystem& es = g_EquationSystems[system];
+    const int upn = UnknownsPerNodeOf(system);
+    NodeRecord* largest = nullptr;
+    double largestMagnitude = -1.0;
+    if (upn <= 0) return nullptr;
+    for (NodeRecord* n = g_Nodes; n; n = n->Next) {
+        if (n->Index < 0) continue;
+        const size_t at = static_cast<size_t>(n->Index) * static_cast<size_t>(upn);
+        if (at + static_cast<size_t>(upn) > es.Rhs.size()) continue;
+        // The last unknown's increment unless an earlier one is larger (a NaN last one stays).
+        double increment = es.Rhs[at + static_cast<size_t>(upn) - 1];
+        for (int j = 0; j + 1 < upn; ++j) {
+            const double d = es.Rhs[at + static_cast<size_t>(j)];
+            if (std::fabs(d) > std::fabs(increment)) increment = d;
+        }
+        if (std::fabs(increment) >= largestMagnitude) {
+            largestMagnitude = std::fabs(increment);
+            largest = n;
+        }
+    }
+    return largest;
+}
+
 namespace {
 
-// Keeps the size of the first update of a solve and the node where it was largest (the index of
-// the node holding the largest increment of the right-hand side).
+// Keeps the size of the first update of a solve and the index of the node where it was largest.
 void RecordFirstUpdate(int system)
 {
     EquationSystem& es = g_EquationSystems[system];
     es.FirstNorm = es.LastNorm;
-    const int upn = std::max(UnknownsPerNodeOf(system), 1);
-    const int count = std::min(es.UnknownCount, static_cast<int>(es.Rhs.size()));
-    double largest = -1.0;
-    es.FirstLargestIndex = -1;
-    for (int i = 0; i < count; ++i) {
-        const double d = std::fabs(es.Rhs[static_cast<size_t>(i)]);
-        if (d > largest) {
-            largest = d;
-            es.FirstLargestIndex = i / upn;
-        }
-    }
+    const NodeRecord* largest = FindLargestIncrementNode(system);
+    es.FirstLargestIndex = largest ? largest->Index : -1;
 }
 
 }  // namespace

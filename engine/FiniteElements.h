@@ -56,11 +56,18 @@ int SolveAndUpdate(int system);
 // Newton iterations of system k from its present unknowns: assemble, solve and update, then
 // `afterIteration` (when given), until the relative update is below the system's Tolerance or
 // MaxIterations is reached (IterationCount and LastNorm count from 0 and 1); FirstNorm and
-// FirstLargestIndex keep the first update (0 and -1 when none was made). Returns
+// FirstLargestIndex keep the first update's size and the index of its node of the largest
+// increment (FindLargestIncrementNode; 0 and -1 when none was made). Returns
 // NewtonConverged; NewtonNotConverged when not, or when an update is not finite (LastNorm is
 // then 10 x Tolerance); NewtonNotAssembled when the assembly failed. The unknowns keep the last
 // update either way: the caller rolls the step back.
 int RunNewtonIterations(int system, void (*afterIteration)());
+// The node whose increment of system k's last solve (in Rhs) is largest in magnitude, walking
+// the nodes in chain order: a node's increment is its last unknown's unless an earlier one is
+// larger in magnitude (for the hydrodynamics: the area's when larger than the discharge's),
+// and a later node wins a tie. Null when no node has an increment (no solve yet) or none is a
+// number. RunNewtonIterations keeps the one of its first update as FirstLargestIndex.
+NodeRecord* FindLargestIncrementNode(int system);
 // True when RunNewtonIterations of system k stops before another iteration: MaxIterations made,
 // or the last relative update below the Tolerance. An `afterIteration` learns from it whether
 // its iteration is the last.

@@ -1473,22 +1473,7 @@ void ComputeNodeFluxDischarge()
 
 NodeRecord* FindLargestHydroIncrementNode()
 {
-    const EquationSystem& es = g_EquationSystems[HydrodynamicSystem];
-    const int upn = es.UnknownsPerNode;
-    NodeRecord* largest = nullptr;
-    double largestMagnitude = -1.0;
-    for (NodeRecord* n = g_Nodes; n; n = n->Next) {
-        const size_t at = static_cast<size_t>(n->Index) * static_cast<size_t>(upn);
-        if (n->Index < 0 || upn < 2 || at + 1 >= es.Rhs.size()) continue;
-        const double dA = es.Rhs[at];
-        const double dQ = es.Rhs[at + 1];
-        const double increment = std::fabs(dA) > std::fabs(dQ) ? dA : dQ;
-        if (std::fabs(increment) >= largestMagnitude) {
-            largestMagnitude = std::fabs(increment);
-            largest = n;
-        }
-    }
-    return largest;
+    return FindLargestIncrementNode(HydrodynamicSystem);
 }
 
 int SolveHydrodynamicsStep()

@@ -15,6 +15,7 @@ struct ShapeFunctionValues;
 // left as the failed attempt left it: the stepping (AdvanceTimeStep) takes it back.
 int SolveHydrodynamicsStep();
 void ComputeNodeFluxDischarge();
+// The node of the largest increment of the last hydrodynamic solve (FindLargestIncrementNode).
 NodeRecord* FindLargestHydroIncrementNode();
 void ComputeHydroElementResidual(ElementRecord* element);
 void ComputeHydroBoundaryResidual(BoundaryElementRecord* element);

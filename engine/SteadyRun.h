@@ -45,26 +45,59 @@ bool SolveSteadyPassJam(JamPassReport* report);
 // RunSteadyPass.
 int RunSteadyPassFlow();
 
-// What the last steady pass did to the hydrodynamic state.
+// What the first Newton update of one equation system did in a steady pass.
+struct SteadyUpdate {
+    int Solved = 0;  // 1 when the pass solved the system
+    // The relative size of its first Newton update (the sizes of LastNorm): the change it made
+    // to the state the previous pass left, or tried to make when it did not converge.
+    double Change = 0;
+    int LargestChangeNode = 0;  // number of the node of its largest increment; 0 when none
+};
+
+// What the last steady pass did.
 struct SteadyPassRecord {
     int Result = SteadyPassNotMade;  // as the pass returned; SteadyPassNotMade before a pass
     double Step = 0;                 // s, the pseudo-time step it ran at
-    // The relative size of its first Newton update (the sizes of LastNorm): the change it made
-    // to the state the previous pass left, or tried to make when it did not converge. 0 with
-    // the hydrodynamics off.
-    double Change = 0;
-    int LargestChangeNode = 0;  // number of the node whose area or discharge changed most; 0 when none
+    SteadyUpdate Hydro;              // the hydrodynamics (not solved when off)
+    SteadyUpdate Thermal;            // the thermal ice (solved when on, after converged hydrodynamics)
+    int JamHalf = 0;                 // 1 when the pass began with the ice-jam half
+    JamPassReport Jam;               // what that half did
 };
 const SteadyPassRecord& LastSteadyPass();
 
-// Whether the passes have left a steady state: the last pass converged, and its change, taken
-// in proportion to MaxDeltaT over the step it ran at, is below the hydrodynamic Tolerance. A
-// pass moves the state by about its step times the rate at which the state still changes, so
-// the proportion is the change a pass at the maximum step would make: a state that a pass at
-// the full step leaves as it was (to the tolerance) is steady, while a pass at a step that
-// collapsed moves even a state far from steady by next to nothing.
+// The steady verdict judges the rate at which a pass still changes the state: a pass moves the
+// state by about its step times that rate, so its first update over its step is the rate
+// (relative, per second). The rate is judged over the maximum step, but never over less than
+// SteadyReferenceTime: river flows change over hours, and a state that would change by more
+// than the tolerance within an hour is not steady, however short a step the model allows (over
+// a maximum step of a millisecond alone, any state would pass). Refusing the verdict to models
+// with short maximum steps instead would fail a laboratory-scale model that has settled; judging
+// its short step's update over an hour only multiplies the rounding noise of that update by
+// SteadyReferenceTime / step, which stays below a tolerance of 1e-5 down to the smallest
+// maximum step (4e-14 x 3.6e6 at a millisecond).
+inline constexpr double SteadyReferenceTime = 3600;  // s
+// The first update of a state that no longer changes is rounding noise (some 100 times the
+// double precision, 3e-14 to 7e-14 on the example models): an update below this floor is no
+// change, whatever the tolerance (one of 1e-14 could otherwise never be met). Taken over the
+// judged time as the update is, the floor stands for 1e-12 x judged time / step, but for no more
+// than a step of MinimumTimeStep makes of it over SteadyReferenceTime (3.6e-6): it never passes
+// a state that a tolerance of 1e-5 would not.
+inline constexpr double SteadyRoundingFloor = 1e-12;
+// With the ice jam solved, the largest change of a jammed node's thickness in a steady pass, m.
+// The damped jam steps a share d (IceThicknessDamping) of the way to its solution each pass and
+// so still lies about change x (1 - d) / d from it: below a tenth of a millimetre a pass keeps
+// the jam within a millimetre of its solution for damping factors down to 0.1, and the water
+// level under it moves by less (it floats, s < 1) - below what a stage is known or reported to.
+inline constexpr double SteadyJamChange = 1e-4;  // m
+
+// Whether the passes have left a steady state: the last pass converged; every equation system
+// it solved changed the state at a rate that over max(MaxDeltaT, SteadyReferenceTime) stays
+// below the system's own (transient) Tolerance or the rounding floor taken over that time; and, when
+// the pass began with the ice-jam half, that half solved the jam and changed no jammed node's
+// thickness by SteadyJamChange or more.
 bool IsSteadyState();
-// Why the state the passes left is not steady, as a clause for a message ("the last pass, at
-// the maximum time step of 3600 s, changed the solution by 5.2000E-03, above the hydrodynamic
-// tolerance of 1e-05 (the change was largest at node 91)"); empty when it is steady.
+// Why the state the passes left is not steady, as a clause for a message ("the first Newton
+// update of the hydrodynamics in the last pass, at the maximum time step of 3600 s, changed the
+// solution by 5.2000E-03, above the model's transient hydrodynamic tolerance of 1e-05 (the
+// change was largest at node 91)"); empty when it is steady.
 std::string DescribeUnsteadyState();

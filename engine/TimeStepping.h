@@ -26,6 +26,9 @@ inline constexpr double StepGrowthFactor = 1.5;
 
 // The floor of the time step for the present MaxDeltaT, s.
 double TimeStepFloor();
+// That the time step fell below the floor, as a clause for a message ("the time step fell to
+// 0.0005 s, below the smallest of 0.001 s"), with the present DeltaT.
+std::string DescribeStepBelowFloor();
 
 // Results of TransientStep and AdvanceTimeStep.
 enum TransientStepResult {

@@ -138,6 +138,14 @@ double TimeStepFloor()
     return std::fmin(MinimumTimeStep, std::ldexp(g_ModelControl.MaxDeltaT, -StepFloorHalvings));
 }
 
+std::string DescribeStepBelowFloor()
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "the time step fell to %g s, below the smallest of %g s", g_ModelControl.DeltaT,
+                  TimeStepFloor());
+    return text;
+}
+
 int AdvanceTimeStep(int (*solveLast)())
 {
     ModelControl& mc = g_ModelControl;
@@ -240,8 +248,7 @@ std::string DescribeFailedStep(int result)
         char where[96] = "no node's Newton update was a finite number";
         if (const NodeRecord* node = FindLargestHydroIncrementNode())
             std::snprintf(where, sizeof where, "the Newton update was largest at node %d", node->Number);
-        std::snprintf(text, sizeof text, "the time step fell to %g s, below the smallest of %g s (%s)", mc.DeltaT,
-                      TimeStepFloor(), where);
+        std::snprintf(text, sizeof text, "%s (%s)", DescribeStepBelowFloor().c_str(), where);
     } else if (result == StepCannotProgress) {
         std::snprintf(text, sizeof text, "the time step of %g s no longer changes the model time", mc.DeltaT);
     } else if (result == StepNotAssembled) {

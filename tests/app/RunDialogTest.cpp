@@ -547,12 +547,13 @@ TEST_F(SteadyRunTest, AStateThatIsNotSteadyIsToldAtTheEnd)
     };
     const Case cases[] = {
         {"flow going back and forth", "9", "0.01", "20", false,
-         "the last pass, at the maximum time step of 3600 s, changed the solution by [0-9.]+E-03, above the "
-         "hydrodynamic tolerance of 1e-05 \\(the change was largest at node 2\\)"},
+         "the first Newton update of the hydrodynamics in the last pass, at the maximum time step of 3600 s, changed "
+         "the solution by [0-9.]+E-03, above the model's transient hydrodynamic tolerance of 1e-05 \\(the change was "
+         "largest at node 2\\)"},
         {"step falling below the smallest", "1", "1e-14", "100", true,
          "the time step fell to [0-9.e-]+ s, below the smallest of 0.001 s, as the passes did not converge; the "
-         "first update of the last one changed the solution by [0-9.]+E-[0-9]+ \\(the change was largest at node "
-         "[0-9]+\\)"},
+         "first Newton update of the hydrodynamics in the last one changed the solution by [0-9.]+E-[0-9]+ \\(the "
+         "change was largest at node [0-9]+\\)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -579,6 +580,37 @@ TEST_F(SteadyRunTest, AStateThatIsNotSteadyIsToldAtTheEnd)
         EXPECT_NEAR(shown->Stage * 0.3048, g_Nodes->Stage, 1e-9);  // a model in feet
         Press(dialog, IDCANCEL);
     }
+}
+
+// With the ice-jam check, the verdict at the end of the passes waits for the jam: after the first
+// pass, which cannot solve it, the state is not steady and the message says why; the passes
+// that follow solve it until it has settled, and the state is steady.
+TEST_F(SteadyRunTest, JamPassesAreSteadyOnlyOnceTheJamIsSolved)
+{
+    ASSERT_TRUE(Open(Example("sample-jam.vqx")));
+    CRunSteadyDlg* dialog = Steady();
+    Press(dialog, IDC_STEADY_ICE_JAM);
+    Type(dialog, IDC_STEADY_FINAL_STEP, "1");
+    {
+        MessageBoxSink boxes;
+        Press(dialog, IDC_RUN_BUTTON);
+        ASSERT_TRUE(WaitForEnd(dialog));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].text,
+                  "The state after time step 1 is not steady: the last pass did not solve the ice jam (it is solved "
+                  "from the second pass on, once the discharge at the node of the largest change moves by less than "
+                  "0.2 m3/s in a pass).");
+        EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0), "The state after time step 1 is not steady.");
+    }
+    Type(dialog, IDC_STEADY_FINAL_STEP, "250");
+    MessageBoxSink boxes;
+    Press(dialog, IDC_RUN_BUTTON);
+    ASSERT_TRUE(WaitForEnd(dialog));
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+    EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(0), "The state after time step 250 is steady.");
+    EXPECT_EQ(LastSteadyPass().JamHalf, 1);
+    EXPECT_EQ(LastSteadyPass().Jam.Solved, 1);
+    Press(dialog, IDCANCEL);
 }
 
 // With the ice-jam check every pass is handed over twice, first with the jam solved and then
@@ -631,8 +663,9 @@ TEST_F(SteadyRunTest, JamPassesHandOverTheJamAndThenTheFlow)
         ASSERT_EQ(boxes.shown.size(), jam ? 1u : 0u);
         if (jam) {
             EXPECT_EQ(
-                boxes.shown[0].text.rfind("The state after time step 60 is not steady: the last pass, at the maximum "
-                                          "time step of 1800 s, changed the solution by ",
+                boxes.shown[0].text.rfind("The state after time step 60 is not steady: the first Newton update of the "
+                                          "hydrodynamics in the last pass, at a time step of 1800 s, changed the "
+                                          "solution by ",
                                           0),
                 0u)
                 << boxes.shown[0].text;
@@ -662,6 +695,37 @@ TEST_F(SteadyRunTest, JamPassesHandOverTheJamAndThenTheFlow)
         EXPECT_EQ(blocks, static_cast<std::size_t>(Passes));
         Press(dialog, IDCANCEL);
     }
+}
+
+// Stop pressed while the jam half of a pass is shown: the worker still makes the flow half, and
+// until that half is handed over the document holds the run as active (its editors stay
+// locked); the run then ends after the pass.
+TEST_F(SteadyRunTest, AStopInTheJamHalfKeepsTheRunActiveUntilThePassIsDone)
+{
+    ASSERT_TRUE(Open(Example("sample-jam.vqx")));
+    CRunSteadyDlg* dialog = Steady();
+    Press(dialog, IDC_STEADY_ICE_JAM);
+    Type(dialog, IDC_STEADY_FINAL_STEP, "10");
+    // The document's run flag as each handler found it, set by the handler before it.
+    std::vector<int> active;
+    constexpr int JamHalfOfPass2 = 3;  // hand-overs: pass 1's jam and flow halves, then pass 2's jam half
+    dialog->StepHandledHook = [&](int handled) {
+        active.push_back(Doc()->RunActive);
+        if (handled == JamHalfOfPass2) dialog->Stop();
+    };
+    MessageBoxSink boxes;
+    Press(dialog, IDC_RUN_BUTTON);
+    ASSERT_TRUE(WaitForEnd(dialog));
+    dialog->StepHandledHook = nullptr;
+    // Two passes leave the jam far from settled.
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text.rfind("The state after time step 2 is not steady: ", 0), 0u) << boxes.shown[0].text;
+    ASSERT_EQ(active.size(), static_cast<std::size_t>(JamHalfOfPass2 + 1));
+    for (std::size_t k = 0; k < active.size(); ++k) EXPECT_EQ(active[k], 1) << "hand-over " << k + 1;
+    EXPECT_EQ(g_ModelControl.SteadyIteration, 2);
+    EXPECT_EQ(Doc()->RunActive, 0);
+    EXPECT_EQ(Text(dialog, IDC_RUN_BUTTON), "Run");
+    Press(dialog, IDCANCEL);
 }
 
 // With the ice-jam check, the passes of a static-ice model solve the jam: the ice comes out as

@@ -613,6 +613,10 @@ TEST(ModelStateClock, CalendarCases)
         {{2021, 1, 1, 0, 0, 0}, 7.0 / 3600.0, {2021, 1, 1, 0, 0, 7}},
         // 400 years of hours: 146097 days.
         {{2000, 1, 1, 0, 0, 0}, 146097.0 * 24.0, {2400, 1, 1, 0, 0, 0}},
+        // Before the start: back across midnight, a leap day and a year.
+        {{2023, 4, 12, 0, 0, 0}, -4000.0 / 3600.0, {2023, 4, 11, 22, 53, 20}},
+        {{2024, 3, 1, 0, 30, 0}, -1.0, {2024, 2, 29, 23, 30, 0}},
+        {{2024, 1, 1, 0, 0, 0}, 1.0 / 3600.0 - 24.0, {2023, 12, 31, 0, 0, 1}},
     };
     VQXDisplayModel model;
     ModelState s(&model);
@@ -651,6 +655,12 @@ TEST(ModelStateClock, SubtitleAndClockText)
     s.ModelTime = 100.0 + 59.0 / 60.0 + 59.0 / 3600.0;
     s.FormatClockText(1, 0);
     EXPECT_STREQ(s.ClockText, "100:59:59      ");
+    // Before time 0: the sign, then the parts of the time's size.
+    s.ModelTime = -4000.0 / 3600.0;
+    s.FormatClockText(1, 0);
+    EXPECT_STREQ(s.ClockText, "-01:06:40      ");
+    s.FormatChartSubtitle("D", 1, 0);
+    EXPECT_STREQ(s.Subtitle, "|D|-01:06:40      ");
     // A long title is cut to the buffer.
     const std::string longTitle(150, 'x');
     s.FormatChartSubtitle(longTitle.c_str(), 0, 0);

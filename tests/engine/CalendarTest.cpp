@@ -58,6 +58,48 @@ TEST(ModelClock, RandomOffsetsAgreeWithTheCivilCalendar)
     }
 }
 
+// A model time before 0 gives the date that many seconds before the start: across midnight, the
+// end of a month, a leap day (and a century year without one), the end of a year and 400 years;
+// a part of a second is dropped towards the start. Then random times against the civil
+// calendar.
+TEST(ModelClock, TimesBeforeTheStartGiveEarlierDates)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> start;
+        double modelTime;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"across midnight", {2023, 4, 12, 0, 0, 0}, -4000, {2023, 4, 11, 22, 53, 20}},
+        {"one second", {2023, 4, 12, 10, 0, 0}, -1, {2023, 4, 12, 9, 59, 59}},
+        {"part of a second", {2023, 4, 12, 10, 0, 0}, -0.5, {2023, 4, 12, 10, 0, 0}},
+        {"a second and a half", {2023, 4, 12, 10, 0, 0}, -1.5, {2023, 4, 12, 9, 59, 59}},
+        {"end of February", {2023, 3, 1, 0, 0, 0}, -1, {2023, 2, 28, 23, 59, 59}},
+        {"leap day", {2024, 3, 1, 0, 0, 0}, -1, {2024, 2, 29, 23, 59, 59}},
+        {"century without a leap day", {2100, 3, 1, 0, 0, 0}, -86400, {2100, 2, 28, 0, 0, 0}},
+        {"400th year with one", {2000, 3, 1, 12, 0, 0}, -86400, {2000, 2, 29, 12, 0, 0}},
+        {"end of the year", {2024, 1, 1, 0, 0, 0}, -1, {2023, 12, 31, 23, 59, 59}},
+        {"a leap year of days", {2024, 1, 1, 6, 0, 0}, -366.0 * 86400, {2022, 12, 31, 6, 0, 0}},
+        {"400 years", {2024, 3, 1, 0, 0, 0}, -146097.0 * 86400, {1624, 3, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Calendar(c.start, c.modelTime), c.expected);
+    }
+
+    std::mt19937_64 random(2468);
+    std::uniform_int_distribution<int> yearOf(1850, 2300), monthOf(1, 12), dayOf(1, 28), hourOf(0, 23), sixty(0, 59);
+    std::uniform_real_distribution<double> exponent(0.0, 11.0);
+    for (int i = 0; i < 20000; ++i) {
+        const std::vector<int> start = {yearOf(random), monthOf(random), dayOf(random),
+                                        hourOf(random), sixty(random),   sixty(random)};
+        const double offset = -(std::pow(10.0, exponent(random)) + 0.75);
+        ASSERT_EQ(Calendar(start, offset), Reference(start, offset))
+            << start[0] << "-" << start[1] << "-" << start[2] << " " << offset;
+    }
+}
+
 TEST(ModelClock, StartFieldsBeyondTheirRangesAreCarried)
 {
     std::mt19937 random(99);

@@ -751,6 +751,40 @@ TEST_F(Framework, LargestIncrementNodeAndFluxDischarges)
     EXPECT_DOUBLE_EQ(g_NodeBlock[3].FluxDischarge, 5.0);
 }
 
+// The node of the largest first update that the Newton driver keeps is the one the rule of the
+// largest increment names for that update (chain order, the later node winning a tie): a state
+// at rest, whose first update is 0 at every node, and one whose first update is largest at one
+// node.
+TEST_F(Framework, TheFirstUpdateKeepsTheNodeOfTheLargestIncrementRule)
+{
+    testmodel::BuildChain(4, 10.0, nullptr);
+    testmodel::SetBoundaries({{0, -1, {}}, {3, 1, {}}});
+    SetElementResidualOverride(SyntheticResidual);
+    g_SyntheticKind = 1;
+    EquationSystem& es = g_EquationSystems[HydrodynamicSystem];
+    es.MaxIterations = 1;
+    struct Case {
+        const char* name;
+        int movedNode;  // node index whose target is away from its state; -1: none
+        int largestIndex;
+    };
+    const Case cases[] = {{"at rest: a tie of every node", -1, 3}, {"one node away from its target", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillUnknowns(1.0);
+        g_Target.clear();
+        for (const NodeRecord& n : g_NodeBlock)
+            for (int k = 0; k < 2; ++k) g_Target.push_back(n.HydroUnknowns[k]);
+        if (c.movedNode >= 0) g_Target[static_cast<size_t>(c.movedNode) * 2 + 1] += 5.0;
+        es.StructureBuilt = 0;
+        RunNewtonIterations(HydrodynamicSystem, nullptr);
+        const NodeRecord* named = FindLargestHydroIncrementNode();
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->Index, c.largestIndex);
+        EXPECT_EQ(es.FirstLargestIndex, c.largestIndex);
+    }
+}
+
 TEST_F(Framework, NormEqualToTheToleranceConverges)
 {
     testmodel::BuildChain(3, 10.0, nullptr);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 
 #include "engine/EngineData.h"
 #include "engine/ModelSetup.h"
@@ -46,6 +47,15 @@ void BuildChannel(double normalDepth)
     g_ModelControl.Formulation = 1;
     g_ModelControl.MaxDeltaT = 300;
     g_ModelControl.DeltaT = 36;
+}
+
+// The largest relative departure of a node's depth from the normal depth.
+double Departure(double normalDepth)
+{
+    double largest = 0;
+    for (const NodeRecord& n : g_NodeBlock)
+        largest = std::max(largest, std::fabs(n.Stage - n.Invert - normalDepth) / normalDepth);
+    return largest;
 }
 
 void ExpectNormalFlow(double normalDepth)
@@ -111,11 +121,7 @@ TEST_F(RunLoop, SteadyPassesSettleAtNormalDepth)
 TEST_F(RunLoop, TheSteadyVerdictHoldsOnlyAtNormalFlow)
 {
     const double yn = NormalDepth();
-    const auto departure = [yn] {
-        double largest = 0;
-        for (const NodeRecord& n : g_NodeBlock) largest = std::max(largest, std::fabs(n.Stage - n.Invert - yn) / yn);
-        return largest;
-    };
+    const auto departure = [yn] { return Departure(yn); };
     ModelControl& mc = g_ModelControl;
 
     // A pass of a millisecond: the change is small, the state still far from steady.
@@ -130,10 +136,12 @@ TEST_F(RunLoop, TheSteadyVerdictHoldsOnlyAtNormalFlow)
     mc.DeltaT = 0.001;
     ASSERT_EQ(RunSteadyPass(), SteadyPassConverged);
     EXPECT_EQ(LastSteadyPass().Step, 0.001);
-    EXPECT_LT(LastSteadyPass().Change, tolerance);
+    EXPECT_LT(LastSteadyPass().Hydro.Change, tolerance);
     EXPECT_GT(departure(), 0.2);
     EXPECT_FALSE(IsSteadyState());
-    EXPECT_EQ(DescribeUnsteadyState().rfind("the last pass, at a time step of 0.001 s, changed the solution by ", 0),
+    EXPECT_EQ(DescribeUnsteadyState().rfind("the first Newton update of the hydrodynamics in the last pass, at a time "
+                                            "step of 0.001 s, changed the solution by ",
+                                            0),
               0u)
         << DescribeUnsteadyState();
 
@@ -143,7 +151,7 @@ TEST_F(RunLoop, TheSteadyVerdictHoldsOnlyAtNormalFlow)
     mc.DeltaT = mc.MaxDeltaT;
     ASSERT_EQ(RunSteadyPass(), SteadyPassConverged);
     EXPECT_FALSE(IsSteadyState());
-    EXPECT_GT(LastSteadyPass().Change, tolerance);
+    EXPECT_GT(LastSteadyPass().Hydro.Change, tolerance);
     int firstSteady = 0;
     for (int pass = 2; pass <= 2000; ++pass) {
         RunSteadyPass();
@@ -155,6 +163,56 @@ TEST_F(RunLoop, TheSteadyVerdictHoldsOnlyAtNormalFlow)
     EXPECT_GT(firstSteady, 1);
     EXPECT_TRUE(IsSteadyState());
     ExpectNormalFlow(yn);
+}
+
+// A pass's change is judged as a rate over at least an hour, whatever the maximum step: with a
+// maximum step of a millisecond, passes from a state 30% too deep leave it far from normal flow
+// and not steady, while the same passes from normal flow find it steady. There, where a pass's
+// update is rounding alone, a tolerance of 1e-14 is met as well.
+TEST_F(RunLoop, ShortMaximumStepsAndTinyTolerancesJudgeTheStateItself)
+{
+    const double yn = NormalDepth();
+    ModelControl& mc = g_ModelControl;
+    EquationSystem& hydro = g_EquationSystems[HydrodynamicSystem];
+
+    BuildChannel(yn);
+    ASSERT_EQ(testmodel::StartRun(), 0);
+    mc.MaxDeltaT = mc.DeltaT = 0.001;
+    for (int pass = 1; pass <= 5; ++pass) ASSERT_EQ(RunSteadyPass(), SteadyPassConverged) << pass;
+    EXPECT_GT(Departure(yn), 0.2);
+    EXPECT_FALSE(IsSteadyState());
+    EXPECT_TRUE(std::regex_match(DescribeUnsteadyState(),
+                                 std::regex("the first Newton update of the hydrodynamics in the last pass, at a time "
+                                            "step of 0.001 s, changed the solution by [0-9.]+E-[0-9]+, a rate that "
+                                            "makes [0-9.]+E[-+][0-9]+ in 3600 s, above the model's transient "
+                                            "hydrodynamic tolerance of 1e-05 \\(the change was largest at node "
+                                            "[0-9]+\\)")))
+        << DescribeUnsteadyState();
+
+    // Normal flow, reached by passes at the model's step.
+    BuildChannel(yn);
+    ASSERT_EQ(testmodel::StartRun(), 0);
+    int pass = 0;
+    while (pass < 2000 && (RunSteadyPass(), !IsSteadyState())) ++pass;
+    ASSERT_LT(pass, 2000);
+    ASSERT_LT(Departure(yn), 0.002);
+    for (int more = 0; more < 50; ++more) RunSteadyPass();
+    struct Case {
+        const char* name;
+        double maxStep;  // s
+        double tolerance;
+    };
+    const Case cases[] = {{"a millisecond", 0.001, 1e-5}, {"the model's step, tolerance 1e-14", 300, 1e-14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mc.MaxDeltaT = mc.DeltaT = c.maxStep;
+        hydro.Tolerance = c.tolerance;
+        for (int k = 0; k < 5; ++k) {
+            ASSERT_EQ(RunSteadyPass(), SteadyPassConverged);
+            EXPECT_TRUE(IsSteadyState()) << DescribeUnsteadyState();
+        }
+        ExpectNormalFlow(yn);
+    }
 }
 
 }  // namespace

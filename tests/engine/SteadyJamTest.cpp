@@ -4,6 +4,7 @@
 // composite roughness of bed and ice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -144,6 +145,54 @@ TEST(SteadyJamPass, WideJammedReachSettlesOnTheUniformEquilibriumJam)
         }
         EXPECT_EQ(g_NodeIndex[0]->SolidEquivalentThickness, 0.0);
     }
+    ReleaseModel();
+}
+
+// Jam passes leave a steady state only once the jam was solved and has settled. A channel whose
+// flow starts steady under a jam far from its equilibrium, with a settled discharge no change can
+// meet, never solves its jam: no pass leaves it steady, and the verdict says why. With the jam
+// solved, every state judged steady carries the equilibrium jam far from the head and the outlet.
+TEST(SteadyJamPass, TheVerdictWaitsForTheJamToSettle)
+{
+    JamChannel c;
+    const double depth = UnderIceDepth(c);
+    const double jam = EquilibriumJam(c, depth);
+    ASSERT_GT(std::fabs(jam - c.start), 0.2);
+
+    c.settled = 0;
+    ASSERT_EQ(modelfiles_test::ReadTextQuietly(c.Text(c.Invert(c.nodes - 1) + depth + c.s * c.start)), 0);
+    g_ModelControl.SteadyIteration = 0;
+    for (int pass = 1; pass <= 300; ++pass) {
+        ASSERT_EQ(RunSteadyJamPass(nullptr), SteadyPassConverged);
+        ASSERT_FALSE(IsSteadyState()) << "pass " << pass;
+    }
+    // The flow alone has settled.
+    const SteadyPassRecord& last = LastSteadyPass();
+    EXPECT_LT(last.Hydro.Change * std::max(g_ModelControl.MaxDeltaT, SteadyReferenceTime) / last.Step,
+              g_EquationSystems[HydrodynamicSystem].Tolerance);
+    EXPECT_EQ(LastSteadyPass().JamHalf, 1);
+    EXPECT_EQ(LastSteadyPass().Jam.Solved, 0);
+    EXPECT_EQ(DescribeUnsteadyState(),
+              "the last pass did not solve the ice jam (it is solved from the second pass on, once the discharge at "
+              "the node of the largest change moves by less than 0 m3/s in a pass)");
+    EXPECT_EQ(g_NodeIndex[c.nodes / 2]->SolidEquivalentThickness, c.start);
+
+    c.settled = 0.05;
+    ASSERT_EQ(modelfiles_test::ReadTextQuietly(c.Text(c.Invert(c.nodes - 1) + depth + c.s * jam)), 0);
+    g_ModelControl.SteadyIteration = 0;
+    int steady = 0;
+    for (int pass = 1; pass <= 800; ++pass) {
+        ASSERT_GE(RunSteadyJamPass(nullptr), 0);
+        if (!IsSteadyState()) continue;
+        ++steady;
+        EXPECT_LT(LastSteadyPass().Jam.LargestThicknessChange, SteadyJamChange);
+        for (int i = c.nodes / 3; i < 2 * c.nodes / 3; ++i) {
+            const NodeRecord* n = g_NodeIndex[i];
+            ASSERT_NEAR(n->SolidEquivalentThickness, jam, 0.02 * jam) << "pass " << pass << ", node " << n->Number;
+        }
+    }
+    EXPECT_GT(steady, 0);
+    EXPECT_TRUE(IsSteadyState()) << DescribeUnsteadyState();
     ReleaseModel();
 }
 

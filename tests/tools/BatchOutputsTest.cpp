@@ -776,13 +776,57 @@ std::pair<double, double> FluxDischargeRange(const fs::path& file)
     return range;
 }
 
+// An example model's text with every occurrence of `from` replaced by `to` (each must occur).
+std::string EditedExample(const std::string& file, const std::vector<std::pair<std::string, std::string>>& edits)
+{
+    std::string text = ReadFile(fs::path(VASQUIL_EXAMPLES) / file);
+    for (const auto& [from, to] : edits) {
+        std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        for (; at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The sample river with the water level of nodes 10 to 20 raised by 0.3 m: a state far from
+// steady. (A node row is the node's number and twelve values, the water level the eleventh.)
+std::string RaisedRiver()
+{
+    const std::string text = ReadFile(fs::path(VASQUIL_EXAMPLES) / "sample-river.vqx");
+    std::istringstream lines(text);
+    std::string raised, line;
+    int changed = 0;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        if (fields.size() == 14 && fields[0].empty()) {
+            const int node = std::atoi(fields[1].c_str());
+            if (node >= 10 && node <= 20) {
+                char level[32];
+                std::snprintf(level, sizeof level, "%.9f", std::stod(fields[12]) + 0.3);
+                fields[12] = level;
+                ++changed;
+                line.clear();
+                for (std::size_t k = 0; k < fields.size(); ++k) line += (k ? "\t" : "") + fields[k];
+            }
+        }
+        raised += line + "\n";
+    }
+    EXPECT_EQ(changed, 11);
+    return raised;
+}
+
 // Steady runs exit 0 only when they leave a steady state, and write their outputs either way.
 // Every example and a channel 40 m wide converge; a creek whose passes at the full step go back
 // and forth between two states, and a channel 2 mm wide carrying 100 m3/s (every pass fails and
 // halves its step: at 20 passes the last one failed, at 100 the step falls below the smallest
 // of a transient run, where the equations hardly move the state and the passes would
-// "converge") exit 1 with one line saying why. A reach without lateral inflow carries one flux
-// discharge when steady, and the creek's still differs along it.
+// "converge") exit 1 with one line saying why, as do the thermal sample cooling in a cold spell
+// while its flow has settled, the jam sample after one pass (its jam not yet solved) and the
+// sample river raised 0.3 m after passes of a millisecond; the sample river with a tolerance of
+// 1e-14 is steady. A reach without lateral inflow carries one flux discharge when steady, and the
+// creek's still differs along it.
 TEST_F(BatchOutputs, SteadyRunsExitZeroOnlyOnASteadyState)
 {
     const fs::path examples = VASQUIL_EXAMPLES;
@@ -793,13 +837,61 @@ TEST_F(BatchOutputs, SteadyRunsExitZeroOnlyOnASteadyState)
         int nodes;
         const char* err;    // pattern of standard error
         int evenDischarge;  // 1: one Qf along the reach; 0: not; -1: not checked (junctions, a failed state)
+        std::string text = {};  // when not empty, the model's text (written as `model`)
     };
     const std::string cycleLine =
-        "vasquil-batch: the state after pass 20 of 20 is not steady: the last pass, at the maximum time step of 3600 "
-        "s, changed the solution by [0-9.]+E-03, above the hydrodynamic tolerance of 1e-05 \\(the change was "
-        "largest at node 2\\)\n";
+        "vasquil-batch: the state after pass 20 of 20 is not steady: the first Newton update of the hydrodynamics in "
+        "the last pass, at the maximum time step of 3600 s, changed the solution by [0-9.]+E-03, above the model's "
+        "transient hydrodynamic tolerance of 1e-05 \\(the change was largest at node 2\\)\n";
+    const std::string examplePass =
+        "vasquil-batch: the state after pass %s of %s is not steady: the first Newton update of the %s in the last "
+        "pass, at a time step of [0-9.]+ s, changed the solution by [0-9.]+E-[0-9]+, a rate that makes "
+        "[0-9.]+E[-+][0-9]+ in 3600 s, above the model's transient %s tolerance of 1e-05 \\(the change was "
+        "largest at node [0-9]+\\)\n";
+    const auto changedLine = [&](const char* passes, const char* system, const char* tolerance) {
+        char line[1024];
+        std::snprintf(line, sizeof line, examplePass.c_str(), passes, passes, system, tolerance);
+        return std::string(line);
+    };
+    const std::string coolingLine = changedLine("20", "thermal ice", "thermal ice");
+    const std::string raisedLine = changedLine("5", "hydrodynamics", "hydrodynamic");
     const Case cases[] = {
         {"sample river", (examples / "sample-river.vqx").string(), {}, 31, "", 1},
+        // A state that passes change by rounding alone is steady whatever the tolerance.
+        {"sample river, tolerance 1e-14",
+         "tight.vqx",
+         {},
+         31,
+         "",
+         1,
+         EditedExample("sample-river.vqx", {{" Hydrodynamics Tolerance = 1e-05", " Hydrodynamics Tolerance = 1e-14"}})},
+        // Passes of a millisecond barely move a state far from steady; the rate they measure
+        // does not pass for steady.
+        {"sample river raised 0.3 m, maximum step 1 ms",
+         "raised.vqx",
+         {"--passes", "5", "--max-step-seconds", "0.001"},
+         31,
+         raisedLine.c_str(),
+         -1,
+         RaisedRiver()},
+        // The flow settles while the water cools under air of -25 C.
+        {"sample thermal in a cold spell",
+         "cold.vqx",
+         {"--passes", "20"},
+         40,
+         coolingLine.c_str(),
+         -1,
+         EditedExample("sample-thermal.vqx",
+                       {{"\n\t0\t3\t80 \n", "\n\t0\t-25\t80 \n"}, {"\n\t0\t2\t70 \n", "\n\t0\t-25\t70 \n"}})},
+        // The first pass does not solve the jam.
+        {"sample jam, one pass",
+         (examples / "sample-jam.vqx").string(),
+         {"--ice-jam", "--passes", "1"},
+         61,
+         "vasquil-batch: the state after pass 1 of 1 is not steady: the last pass did not solve the ice jam \\(it is "
+         "solved from the second pass on, once the discharge at the node of the largest change moves by less than "
+         "0.2 m3/s in a pass\\)\n",
+         -1},
         {"sample network", (examples / "sample-network.vqx").string(), {"--passes", "50"}, 32, "", -1},
         {"sample jam", (examples / "sample-jam.vqx").string(), {"--ice-jam", "--passes", "250"}, 61, "", 1},
         {"sample dynamic ice", (examples / "sample-dynamic-ice.vqx").string(), {}, 81, "", 1},
@@ -817,16 +909,17 @@ TEST_F(BatchOutputs, SteadyRunsExitZeroOnlyOnASteadyState)
          {"--passes", "20"},
          10,
          "vasquil-batch: the state after pass 20 of 20 is not steady: the last pass, at a time step of [0-9.e-]+ s, "
-         "did not converge; its first update changed the solution by [0-9.]+E[-+][0-9]+ \\(the change was largest "
-         "at node [0-9]+\\)\n",
+         "did not converge; the first Newton update of its hydrodynamics changed the solution by [0-9.]+E[-+][0-9]+ "
+         "\\(the change was largest at node [0-9]+\\)\n",
          -1},
         {"channel 2 mm wide, 100 passes",
          "channel 0.002",
          {"--passes", "100"},
          10,
          "vasquil-batch: the state after pass [0-9]+ of 100 is not steady: the time step fell to [0-9.e-]+ s, below "
-         "the smallest of 0.000114441 s, as the passes did not converge; the first update of the last one changed "
-         "the solution by [0-9.]+E[-+][0-9]+ \\(the change was largest at node [0-9]+\\)\n",
+         "the smallest of 0.000114441 s, as the passes did not converge; the first Newton update of the "
+         "hydrodynamics in the last one changed the solution by [0-9.]+E[-+][0-9]+ \\(the change was largest at "
+         "node [0-9]+\\)\n",
          -1},
     };
     int index = 0;
@@ -835,7 +928,9 @@ TEST_F(BatchOutputs, SteadyRunsExitZeroOnlyOnASteadyState)
         const fs::path folder = root / ("steady" + std::to_string(index++));
         fs::create_directories(folder);
         std::string model = c.model;
-        if (model.rfind("channel ", 0) == 0) {
+        if (!c.text.empty()) {
+            WriteFile(folder / model, c.text);
+        } else if (model.rfind("channel ", 0) == 0) {
             WriteFile(folder / "channel.vqx", ChannelModel(c.nodes, std::stod(model.substr(8))));
             model = "channel.vqx";
         } else if (model == "bow.vqx") {
@@ -848,6 +943,16 @@ TEST_F(BatchOutputs, SteadyRunsExitZeroOnlyOnASteadyState)
         const Outcome outcome = RunBatch(folder, args);
         EXPECT_EQ(outcome.exitCode, c.err[0] == '\0' ? 0 : 1);
         EXPECT_TRUE(std::regex_match(outcome.err, std::regex(c.err))) << outcome.err;
+        // The change the line of why names is the first update the last pass line shows.
+        std::smatch named;
+        if (std::regex_search(outcome.err, named,
+                              std::regex("update (of the hydrodynamics in|of its hydrodynamics|of the hydrodynamics "
+                                         "in the last one) .*changed the solution by ([0-9.]+E[-+][0-9]+)"))) {
+            const std::size_t last = outcome.out.rfind("\npass ");
+            ASSERT_NE(last, std::string::npos);
+            const std::string line = outcome.out.substr(last + 1, outcome.out.find('\n', last + 1) - last - 1);
+            EXPECT_NE(line.find("first update " + named[2].str() + " "), std::string::npos) << line;
+        }
         const DatabaseState state = Inspect(folder / "s.db", c.nodes);
         EXPECT_EQ(state.times, 1);
         EXPECT_EQ(state.brokenTimes, 0);

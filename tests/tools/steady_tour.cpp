@@ -32,7 +32,8 @@ namespace {
 
 constexpr int Passes = 20;
 constexpr const char* MessageStart =
-    "The state after time step 20 is not steady: the last pass, at the maximum time step";
+    "The state after time step 20 is not steady: the first Newton update of the hydrodynamics in the last pass, at "
+    "the maximum time step";
 constexpr const char* StatusText = "The state after time step 20 is not steady.";
 // How long the run may take to show its message, in milliseconds.
 constexpr int MessageWait = 120000;

@@ -640,14 +640,13 @@ int RunTransient(const Options& options, ResultsDatabase* database, BatchResults
 // they left is not steady (IsSteadyState).
 constexpr int NotSteady = -1;
 
-// `passes` receives the number of passes made.
-int RunSteady(const Options& options, ResultsDatabase* database, BatchResults& results, int& passes)
+// The passes made and written are counted in g_Progress.Passes.
+int RunSteady(const Options& options, ResultsDatabase* database, BatchResults& results)
 {
     ModelControl& mc = g_ModelControl;
     ProgressMeter meter;
     ExtrapolationLines extrapolations;
     mc.SteadyIteration = 0;
-    passes = 0;
     for (int pass = 1; pass <= options.passes; ++pass) {
         JamPassReport jam;
         const int result = options.iceJam ? RunSteadyJamPass(&jam) : RunSteadyPass();
@@ -657,17 +656,20 @@ int RunSteady(const Options& options, ResultsDatabase* database, BatchResults& r
             Fail("steady pass %d could not be made (time step %g s)", pass, mc.DeltaT);
             return 1;
         }
+        // The step the pass ran at, and the relative sizes of its first Newton update (the change
+        // the steady verdict judges) and of its last (the solve's convergence).
         const EquationSystem& hydro = g_EquationSystems[HydrodynamicSystem];
+        const SteadyPassRecord& made = LastSteadyPass();
         meter.Clear();
-        std::printf("pass %6d   time step %10.4g s   Newton iterations %d   solution change %.4E%s", pass, mc.DeltaT,
-                    hydro.IterationCount, hydro.LastNorm, result == SteadyPassConverged ? "" : "   (not converged)");
+        std::printf("pass %6d   time step %10.4g s   Newton iterations %d   first update %.4E   last update %.4E%s",
+                    pass, made.Step, hydro.IterationCount, made.Hydro.Change, hydro.LastNorm,
+                    result == SteadyPassConverged ? "" : "   (not converged)");
         if (options.iceJam && jam.Solved)
             std::printf("   ice jam solved, largest thickness change %.4E m", jam.LargestThicknessChange);
         else if (options.iceJam)
             std::printf("   ice jam not solved (discharge not settled)");
         std::printf("\n");
         std::fflush(stdout);
-        passes = pass;
         if (!ResultsAreFinite(meter)) return 1;
         if (const std::string error = results.AfterPass(); !error.empty()) {
             meter.Clear();
@@ -877,8 +879,7 @@ int Run(const Options& options)
     if (const char* stop = std::getenv("VASQUIL_BATCH_TEST_STOP_WHEN_HELD"); stop && std::strcmp(stop, "1") == 0)
         raise(SIGSTOP);
 
-    int passes = 0;
-    const int result = options.steady ? RunSteady(options, database.Database, results, passes)
+    const int result = options.steady ? RunSteady(options, database.Database, results)
                                       : RunTransient(options, database.Database, results);
     // A steady run that did not reach a steady state still writes what it was asked to write.
     // Once the run has made all its steps or passes, its outputs are whole: a later failure has
@@ -893,7 +894,7 @@ int Run(const Options& options)
     if (state.IsWritten() && !state.Commit()) return 1;
     if (savedWaterQuality.IsWritten() && !savedWaterQuality.Commit()) return 1;
     if (result == NotSteady) {
-        Fail("the state after pass %d of %d is not steady: %s", passes, options.passes,
+        Fail("the state after pass %d of %d is not steady: %s", g_Progress.Passes, options.passes,
              DescribeUnsteadyState().c_str());
         return 1;
     }
