@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "engine/ModelFiles.h"
+#include "engine/ModelSetup.h"
 #include "tests/TestFolder.h"
 
 namespace {
@@ -1136,6 +1137,7 @@ TEST_F(BatchOutputs, StateFilesOfEveryIntervalKeepANameOfTheirOwn)
             EXPECT_EQ(LoadModelFile(file), 0) << ModelReaderRefusal();
         }
     }
+    ReleaseModel();
 }
 
 // A final time whose seconds are no finite number is refused with the option named.
