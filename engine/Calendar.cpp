@@ -7,12 +7,13 @@
 #include <cstdio>
 
 #include "engine/EngineData.h"
+#include "engine/Units.h"
 
 namespace {
 
 // Days of 400 Gregorian years: the calendar repeats after them.
 constexpr long long DaysPer400Years = 146097;
-constexpr long long SecondsPerHourWhole = 3600;
+constexpr long long SecondsPerHourWhole = static_cast<long long>(SecondsPerHour);
 constexpr long long SecondsPerDay = 24 * SecondsPerHourWhole;
 
 }  // namespace

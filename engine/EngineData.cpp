@@ -10,14 +10,15 @@
 #include <sys/mman.h>
 #endif
 
-#include "engine/FiniteElements.h"
 #include "engine/DynamicIce.h"
+#include "engine/FiniteElements.h"
 #include "engine/Hydraulics.h"
 #include "engine/Hydrodynamics.h"
 #include "engine/ModelHeader.h"
 #include "engine/ModelSetup.h"
 #include "engine/ThermalIce.h"
 #include "engine/TimeStepping.h"
+#include "engine/Units.h"
 #include "engine/WaterQuality.h"
 
 namespace {
@@ -132,7 +133,7 @@ int SetModelDefaults()
     mc.IceDensity = 917;
     mc.LatentHeat = 3.34e5;
     mc.DispersionCoefficient = 0;
-    mc.DistanceFactor = 1000;
+    mc.DistanceFactor = MetresPerKilometre;
     mc.LengthFactor = 1;
     mc.Pi = 3.141592653589793;
     mc.Gravity = 9.81;

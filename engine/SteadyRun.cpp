@@ -197,7 +197,6 @@ double ChangeOverJudgedTime(const SteadyPassRecord& pass, const SteadyUpdate& up
     return update.Change * (JudgedTime() / pass.Step);
 }
 
-// Whether a system the pass solved still changes the state (see IsSteadyState).
 // The rounding floor taken over the judged time as a pass's update is, at most as a step of
 // MinimumTimeStep takes it over SteadyReferenceTime.
 double RoundingOverJudgedTime(const SteadyPassRecord& pass)
@@ -205,6 +204,7 @@ double RoundingOverJudgedTime(const SteadyPassRecord& pass)
     return SteadyRoundingFloor * std::fmin(JudgedTime() / pass.Step, SteadyReferenceTime / MinimumTimeStep);
 }
 
+// Whether a system the pass solved still changes the state (see IsSteadyState).
 bool StillChanges(const SteadyPassRecord& pass, const SteadySystem& system)
 {
     const SteadyUpdate& update = pass.*system.update;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/Units.h"
+
 // Results of RunSteadyPass and RunSteadyJamPass (the first two are those of the Newton drivers).
 enum SteadyPassResult {
     SteadyPassRejected = 0,
@@ -75,7 +77,7 @@ const SteadyPassRecord& LastSteadyPass();
 // its short step's update over an hour only multiplies the rounding noise of that update by
 // SteadyReferenceTime / step, which stays below a tolerance of 1e-5 down to the smallest
 // maximum step (4e-14 x 3.6e6 at a millisecond).
-inline constexpr double SteadyReferenceTime = 3600;  // s
+inline constexpr double SteadyReferenceTime = SecondsPerHour;  // s
 // The first update of a state that no longer changes is rounding noise (some 100 times the
 // double precision, 3e-14 to 7e-14 on the example models): an update below this floor is no
 // change, whatever the tolerance (one of 1e-14 could otherwise never be met). Taken over the

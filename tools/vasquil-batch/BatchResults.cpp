@@ -166,9 +166,7 @@ std::string BatchResults::AfterStep(bool lastStep)
     if (due.StateFile)
         if (const int r = w.WriteStateFile(ModelPath); r != ResultsOk)
             return Describe(r, "state file at " + std::to_string(State->ModelTime) + " h");
-    if (lastStep)
-        if (const int r = w.WritePeakFile(ModelPath); r != ResultsOk)
-            return Describe(r, "peak file '" + w.PeakPath + "'");
+    if (lastStep) return PutPeaks();
     return {};
 }
 
@@ -184,9 +182,16 @@ std::string BatchResults::AfterPass()
 
 std::string BatchResults::WritePeaks()
 {
-    if (!Writer || !HasStarted) return {};
+    if (!Writer || !HasStarted || PeaksFailed) return {};
     Refresh();
-    if (const int r = Writer->WritePeakFile(ModelPath); r != ResultsOk)
+    return PutPeaks();
+}
+
+std::string BatchResults::PutPeaks()
+{
+    if (const int r = Writer->WritePeakFile(ModelPath); r != ResultsOk) {
+        PeaksFailed = true;
         return Describe(r, "peak file '" + Writer->PeakPath + "'");
+    }
     return {};
 }

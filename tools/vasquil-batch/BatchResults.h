@@ -35,7 +35,8 @@ public:
     // After a steady pass: one snapshot.
     std::string AfterPass();
     // The peak file of the run so far: at the end of steady passes, and after a run that failed
-    // (the peaks up to its last accepted step). Returns an empty text, or what went wrong.
+    // (the peaks up to its last accepted step). Returns an empty text, or what went wrong; once
+    // a write of the peak file has failed, that failure has been told and nothing is written.
     std::string WritePeaks();
     // Whether Start has begun to write the files: from then on they hold this run, not the
     // files of an earlier one.
@@ -49,8 +50,11 @@ private:
     std::unique_ptr<ModelState> State;
     std::unique_ptr<ResultsWriter> Writer;
     bool HasStarted = false;
+    bool PeaksFailed = false;  // a write of the peak file failed
 
     void Refresh();
+    // Writes the peak file of the refreshed state. Returns an empty text, or what went wrong.
+    std::string PutPeaks();
     // The writer's own account of a failure, or a general one naming what.
     std::string Describe(int result, const std::string& what) const;
 };
