@@ -45,7 +45,7 @@ void CVasquilDoc::OnFileConvertHecRasGeometry()
     request.UnitSystem = dialog.UnitChoice;
     request.InitialDepth = dialog.InitialDepth;
     request.InitialDischarge = dialog.InitialDischarge;
-    request.ReachPosition = dialog.ReachPosition;
+    request.ReachPosition = dialog.ReachIndex;
     request.StartDate = Clock();
 
     ShowStatus(ConvertingText);
