@@ -12,6 +12,7 @@
 #include "app/RunSteadyDlg.h"
 #include "app/RunTransDlg.h"
 #include "app/RunTransWQDlg.h"
+#include "app/StatusText.h"
 #include "app/WQGlobalSettingsDlg.h"
 #include "datalib/DisplayModel.h"
 #include "datalib/ModelState.h"
@@ -28,7 +29,6 @@
 #include "platform/CmdTarget.h"
 #include "platform/CommonDialogs.h"
 #include "platform/DocTemplate.h"
-#include "platform/Frame.h"
 #include "platform/Resources.h"
 #include "platform/Text.h"
 #include "resources/ResourceIds.h"
@@ -227,14 +227,6 @@ std::string SaveRefusal(const std::filesystem::path& path, const char* what, con
     return FormatText(SaveRefusedText, reason.c_str());
 }
 
-// The status bar's message pane back to its idle text.
-void ShowIdleStatus()
-{
-    CWnd* main = AfxGetMainWnd();
-    if (main && main->IsKindOf(&CFrameWnd::Runtime))
-        static_cast<CFrameWnd*>(main)->SetMessageText(LoadString(AFX_IDS_IDLEMESSAGE));
-}
-
 }  // namespace
 
 const CRuntimeClass CVasquilDoc::Runtime{"CVasquilDoc", &CDocument::Runtime, &CreateRuntimeObject<CVasquilDoc>};
@@ -322,7 +314,7 @@ BOOL CVasquilDoc::OnOpenDocument(const std::filesystem::path& path)
     ReleaseHeldModel(&previous);
     BuildFromEngine();
     // What the pane said (the pointer's place on the plan) was about the model before.
-    ShowIdleStatus();
+    ShowStatus(LoadString(AFX_IDS_IDLEMESSAGE));
     UpdateAllViews(nullptr, 0);
     return TRUE;
 }
