@@ -227,6 +227,23 @@ std::string SaveRefusal(const std::filesystem::path& path, const char* what, con
     return FormatText(SaveRefusedText, reason.c_str());
 }
 
+// Writes the file at path with write unless SaveRefusal (given what and inUseText) refuses it;
+// a refusal or a failure of the writer is told (failures by the writer's result). True when
+// the file was written.
+template <std::size_t N>
+bool WriteUnlessRefused(const std::filesystem::path& path, const char* what, const char* inUseText,
+                        int (*write)(const std::filesystem::path&), const SaveFailure (&failures)[N])
+{
+    if (const std::string refusal = SaveRefusal(path, what, inUseText); !refusal.empty()) {
+        AfxMessageBox(refusal);
+        return false;
+    }
+    const int code = write(path);
+    if (code == WriteOk) return true;
+    AfxMessageBox(SaveFailureMessage(path, failures, code));
+    return false;
+}
+
 }  // namespace
 
 const CRuntimeClass CVasquilDoc::Runtime{"CVasquilDoc", &CDocument::Runtime, &CreateRuntimeObject<CVasquilDoc>};
@@ -370,14 +387,7 @@ BOOL CVasquilDoc::OnSaveDocument(const std::filesystem::path& path)
         AfxMessageBox(SaveDuringRunText);
         return FALSE;
     }
-    if (const std::string refusal = SaveRefusal(path, SavedFileWhat, FileInUseText); !refusal.empty()) {
-        AfxMessageBox(refusal);
-        return FALSE;
-    }
-    const int code = SaveModelFile(path);
-    if (code == WriteOk) return TRUE;
-    AfxMessageBox(SaveFailureMessage(path, SaveFailures, code));
-    return FALSE;
+    return WriteUnlessRefused(path, SavedFileWhat, FileInUseText, SaveModelFile, SaveFailures) ? TRUE : FALSE;
 }
 
 void CVasquilDoc::BuildProfileVariableList()
@@ -899,14 +909,7 @@ bool CVasquilDoc::SaveWaterQuality(const std::filesystem::path& path)
         if (dialog.DoModal() != IDOK) return false;
         target = dialog.GetPathName();
     }
-    if (const std::string refusal = SaveRefusal(target, SavedWQWhat, WQFileInUseText); !refusal.empty()) {
-        AfxMessageBox(refusal);
-        return false;
-    }
-    if (const int code = SaveWQFile(target); code != WriteOk) {
-        AfxMessageBox(SaveFailureMessage(target, WQSaveFailures, code));
-        return false;
-    }
+    if (!WriteUnlessRefused(target, SavedWQWhat, WQFileInUseText, SaveWQFile, WQSaveFailures)) return false;
     WaterQualityPath = target;
     SetWaterQualityModified(FALSE);
     return true;
