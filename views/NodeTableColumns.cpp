@@ -71,11 +71,6 @@ constexpr ColumnQuantity ColumnQuantities[] = {
     {36, AsCoefficient, 1},                        // maximum Froude number
     {38, AsNumber, 1},                             // ice roughness mode (narrowed to the modes)
 };
-constexpr int WidthColumn = WidthColumnId;
-constexpr int IceRoughnessModeColumn = 38;
-// The water-quality values of a node (the nutrients, the metals' and xenobiotics' values).
-constexpr int FirstWQColumn = 41;
-constexpr int LastWQColumn = 52;
 
 template <std::size_t N> void Append(std::vector<int>& ids, const int (&columns)[N])
 {
@@ -131,7 +126,7 @@ std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNod
     const double kept =
         VQXTextFormat::ParseLeadingDouble(CellText(value, VQXDisplayLib::VQXDisplayNode::ColumnDecimals(id)));
     const std::string row = NodeRow(node.Number);
-    if (id >= FirstWQColumn && id <= LastWQColumn) return Refusal(WQRange(WQAnyNumber), kept, row, field);
+    if (VQXDisplayLib::VQXDisplayNode::IsWaterQualityColumn(id)) return Refusal(WQRange(WQAnyNumber), kept, row, field);
     if (id == VQXDisplayLib::ColumnSectionCode && node.SectionCode != 0 &&
         kept < VQXGeometryDataLib::SectionMinLevels) {
         return Refusal(NarrowedRange(AsLength, NarrowestWidth, WidestWidth), node.Width,
@@ -143,9 +138,9 @@ std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNod
         if (c.notBelowZero) range = NarrowedRange(c.quantity, 0, range.High, c.displayToFile);
         // The reader's rules beyond its table: every area and velocity of a rectangular node
         // divides by its width; the ice roughness modes are few.
-        if (id == WidthColumn && node.SectionCode == 0)
+        if (id == VQXDisplayLib::ColumnWidth && node.SectionCode == 0)
             range = NarrowedRange(c.quantity, NarrowestWidth, WidestWidth, c.displayToFile);
-        if (id == IceRoughnessModeColumn) range = NarrowedRange(c.quantity, 0, LastIceRoughnessMode);
+        if (id == VQXDisplayLib::ColumnIceRoughnessMode) range = NarrowedRange(c.quantity, 0, LastIceRoughnessMode);
         return Refusal(range, kept, row, field);
     }
     return {};

@@ -14,9 +14,6 @@ class VQXDisplayNode;
 
 namespace NodeTableColumns {
 
-// The column id of the channel width Bws.
-inline constexpr int WidthColumnId = 9;
-
 // Column ids of the node table's columns, left to right, for a model of fileType (0 open
 // water, 1 static ice, 2 dynamic ice, 3 thermal ice; any other gives the base columns) with
 // water-quality data of wqType loaded (0 nutrients, 1 heavy metals, 2 xenobiotics) or none
