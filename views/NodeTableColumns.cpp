@@ -118,19 +118,22 @@ std::string CellText(double value, int decimals)
     return text;
 }
 
-std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNode& node, std::string_view field,
-                        std::string_view widthField)
+std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNode& node,
+                        const std::function<std::string(int id)>& heading)
 {
     using namespace VQXEditRanges;
     // The value the cell's text keeps, as Accept Changes reads it.
     const double kept =
         VQXTextFormat::ParseLeadingDouble(CellText(value, VQXDisplayLib::VQXDisplayNode::ColumnDecimals(id)));
-    const std::string row = NodeRow(node.Number);
-    if (VQXDisplayLib::VQXDisplayNode::IsWaterQualityColumn(id)) return Refusal(WQRange(WQAnyNumber), kept, row, field);
+    // The message names the row and the field only once the value is refused.
+    const auto refuse = [&](const EditRange& range, double checked, std::string (*row)(int), int field) {
+        return Takes(range, checked) ? std::string() : Refusal(range, checked, row(node.Number), heading(field));
+    };
+    if (VQXDisplayLib::VQXDisplayNode::IsWaterQualityColumn(id)) return refuse(WQRange(WQAnyNumber), kept, NodeRow, id);
     if (id == VQXDisplayLib::ColumnSectionCode && node.SectionCode != 0 &&
         kept < VQXGeometryDataLib::SectionMinLevels) {
-        return Refusal(NarrowedRange(AsLength, NarrowestWidth, WidestWidth), node.Width,
-                       RectangularNodeRow(node.Number), widthField);
+        return refuse(NarrowedRange(AsLength, NarrowestWidth, WidestWidth), node.Width, RectangularNodeRow,
+                      VQXDisplayLib::ColumnWidth);
     }
     for (const ColumnQuantity& c : ColumnQuantities) {
         if (c.id != id) continue;
@@ -141,7 +144,7 @@ std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNod
         if (id == VQXDisplayLib::ColumnWidth && node.SectionCode == 0)
             range = NarrowedRange(c.quantity, NarrowestWidth, WidestWidth, c.displayToFile);
         if (id == VQXDisplayLib::ColumnIceRoughnessMode) range = NarrowedRange(c.quantity, 0, LastIceRoughnessMode);
-        return Refusal(range, kept, row, field);
+        return refuse(range, kept, NodeRow, id);
     }
     return {};
 }
