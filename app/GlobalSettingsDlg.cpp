@@ -137,25 +137,20 @@ constexpr bool SameMember(double ModelState::*, int ModelState::*)
     return false;
 }
 
-// What the model reader takes a global setting as, by the header's table; AsNumber for the
-// settings that are no control value of the header (the upwinding coefficients).
-Quantity HeaderQuantity(double ModelState::*member)
+// What the model reader takes a global setting as and the rule it keeps it to, by the
+// header's table; AsNumber and AnyValue for the settings that are no control value of the
+// header (the upwinding coefficients).
+struct HeaderTerms {
+    Quantity quantity = AsNumber;
+    HeaderRowRule rule = AnyValue;
+};
+HeaderTerms HeaderTermsOf(double ModelState::*member)
 {
-#define VASQUIL_QUANTITY_OF_ROW(A, kind, owner, name, key, quantity, unit, value, style, rule)                         \
-    VASQUIL_HEADER_IF_CONTROL_##owner(if (SameMember(member, &ModelState::name)) return quantity;)
-    VASQUIL_MODEL_HEADER(VASQUIL_QUANTITY_OF_ROW, _)
-#undef VASQUIL_QUANTITY_OF_ROW
-    return AsNumber;
-}
-
-// The rule the model reader keeps a global setting to, by the header's table.
-HeaderRowRule HeaderRule(double ModelState::*member)
-{
-#define VASQUIL_RULE_OF_ROW(A, kind, owner, name, key, quantity, unit, value, style, rule)                             \
-    VASQUIL_HEADER_IF_CONTROL_##owner(if (SameMember(member, &ModelState::name)) return rule;)
-    VASQUIL_MODEL_HEADER(VASQUIL_RULE_OF_ROW, _)
-#undef VASQUIL_RULE_OF_ROW
-    return AnyValue;
+#define VASQUIL_TERMS_OF_ROW(A, kind, owner, name, key, quantity, unit, value, style, rule)                            \
+    VASQUIL_HEADER_IF_CONTROL_##owner(if (SameMember(member, &ModelState::name)) return {quantity, rule};)
+    VASQUIL_MODEL_HEADER(VASQUIL_TERMS_OF_ROW, _)
+#undef VASQUIL_TERMS_OF_ROW
+    return {};
 }
 
 // The model-state member of a field of a number; null for none.
@@ -356,9 +351,9 @@ void CGlobalSettingsDlg::OnOK()
         if (row.id == IDC_GS_WATER_TEMPERATURE && FileType == FileTypeThermalIce) continue;
         double ModelState::*member = NumberMember(row.id);
         if (!member) continue;
-        const Quantity quantity = HeaderQuantity(member);
-        const VQXEditRanges::EditRange range = HeaderRule(member) == AboveZero ? VQXEditRanges::AboveRange(quantity, 0)
-                                                                               : VQXEditRanges::ModelRange(quantity);
+        const HeaderTerms terms = HeaderTermsOf(member);
+        const VQXEditRanges::EditRange range = terms.rule == AboveZero ? VQXEditRanges::AboveRange(terms.quantity, 0)
+                                                                       : VQXEditRanges::ModelRange(terms.quantity);
         const std::string refusal = VQXEditRanges::Refusal(range, numbers_[row.id], "", LabelText(*this, row.id));
         if (refusal.empty()) continue;
         AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
