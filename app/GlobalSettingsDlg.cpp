@@ -20,7 +20,7 @@ constexpr const char* TooManyEventsText = "The maximum number of bridging events
 constexpr const char* NegativeZonesText = "The number of atmospheric zones cannot be negative.";
 constexpr const char* NegativeEventsText = "The number of bridging events cannot be negative.";
 constexpr const char* NoStartText = "Please select a valid date and time.";
-// The water temperature's field under thermal ice, which computes the temperature itself.
+// What a field that does not apply shows.
 constexpr const char* NotApplicableText = "Not Applicable";
 
 // A field given back for every file type.
@@ -153,6 +153,13 @@ HeaderTerms HeaderTermsOf(double ModelState::*member)
     return {};
 }
 
+// Whether field id does not apply to a model of fileType: the water temperature under thermal
+// ice, which computes the temperature itself. Such a field is neither exchanged nor checked.
+bool NotApplicable(int id, int fileType)
+{
+    return id == IDC_GS_WATER_TEMPERATURE && fileType == FileTypeThermalIce;
+}
+
 // The model-state member of a field of a number; null for none.
 double ModelState::*NumberMember(int id)
 {
@@ -247,7 +254,7 @@ void CGlobalSettingsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_GS_START, StartPicker);
     for (const GlobalSettingsRow& row : GlobalSettingsRows) {
         if (pDX->m_bFailed) return;
-        if (row.id == IDC_GS_WATER_TEMPERATURE && FileType == FileTypeThermalIce) continue;
+        if (NotApplicable(row.id, FileType)) continue;
         if (row.control == SettingsControl::Number) DDX_Text(pDX, row.id, numbers_[row.id]);
         else if (row.control == SettingsControl::Integer) DDX_Text(pDX, row.id, integers_[row.id]);
     }
@@ -264,7 +271,7 @@ BOOL CGlobalSettingsDlg::OnInitDialog()
     }
     StartPicker.SetFormat(StartDateTimeFormat);
     StartPicker.SetTime(&StartDateTime);
-    if (FileType == FileTypeThermalIce) {
+    if (NotApplicable(IDC_GS_WATER_TEMPERATURE, FileType)) {
         if (CWnd* temperature = GetDlgItem(IDC_GS_WATER_TEMPERATURE)) {
             temperature->SetWindowText(NotApplicableText);
             temperature->EnableWindow(FALSE);
@@ -348,7 +355,7 @@ void CGlobalSettingsDlg::OnOK()
     // by at 0 included): the first, in the order of the rows.
     for (const GlobalSettingsRow& row : GlobalSettingsRows) {
         if (row.control != SettingsControl::Number || !Shows(row.group, FileType)) continue;
-        if (row.id == IDC_GS_WATER_TEMPERATURE && FileType == FileTypeThermalIce) continue;
+        if (NotApplicable(row.id, FileType)) continue;
         double ModelState::*member = NumberMember(row.id);
         if (!member) continue;
         const HeaderTerms terms = HeaderTermsOf(member);
