@@ -18,7 +18,7 @@ public:
     // owner, whose handler shows it when the command that refused it is over; without a window
     // to post to, it is shown at once.
     void Refuse(CWnd& owner, const std::string& message);
-    // Shows the waiting message (MB_ICONSTOP), if any, and forgets it.
+    // Shows the waiting message (MB_ICONEXCLAMATION), if any, and forgets it.
     void Show();
     // Whether a message waits.
     bool Waiting() const { return !first_.empty(); }

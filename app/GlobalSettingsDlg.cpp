@@ -20,7 +20,7 @@ constexpr const char* TooManyEventsText = "The maximum number of bridging events
 constexpr const char* NegativeZonesText = "The number of atmospheric zones cannot be negative.";
 constexpr const char* NegativeEventsText = "The number of bridging events cannot be negative.";
 constexpr const char* NoStartText = "Please select a valid date and time.";
-// The water temperature's field under thermal ice, which computes the temperature itself.
+// What a field that does not apply shows.
 constexpr const char* NotApplicableText = "Not Applicable";
 
 // A field given back for every file type.
@@ -137,25 +137,27 @@ constexpr bool SameMember(double ModelState::*, int ModelState::*)
     return false;
 }
 
-// What the model reader takes a global setting as, by the header's table; AsNumber for the
-// settings that are no control value of the header (the upwinding coefficients).
-Quantity HeaderQuantity(double ModelState::*member)
+// What the model reader takes a global setting as and the rule it keeps it to, by the
+// header's table; AsNumber and AnyValue for the settings that are no control value of the
+// header (the upwinding coefficients).
+struct HeaderTerms {
+    Quantity quantity = AsNumber;
+    HeaderRowRule rule = AnyValue;
+};
+HeaderTerms HeaderTermsOf(double ModelState::*member)
 {
-#define VASQUIL_QUANTITY_OF_ROW(A, kind, owner, name, key, quantity, unit, value, style, rule)                         \
-    VASQUIL_HEADER_IF_CONTROL_##owner(if (SameMember(member, &ModelState::name)) return quantity;)
-    VASQUIL_MODEL_HEADER(VASQUIL_QUANTITY_OF_ROW, _)
-#undef VASQUIL_QUANTITY_OF_ROW
-    return AsNumber;
+#define VASQUIL_TERMS_OF_ROW(A, kind, owner, name, key, quantity, unit, value, style, rule)                            \
+    VASQUIL_HEADER_IF_CONTROL_##owner(if (SameMember(member, &ModelState::name)) return {quantity, rule};)
+    VASQUIL_MODEL_HEADER(VASQUIL_TERMS_OF_ROW, _)
+#undef VASQUIL_TERMS_OF_ROW
+    return {};
 }
 
-// The rule the model reader keeps a global setting to, by the header's table.
-HeaderRowRule HeaderRule(double ModelState::*member)
+// Whether field id does not apply to a model of fileType: the water temperature under thermal
+// ice, which computes the temperature itself. Such a field is neither exchanged nor checked.
+bool NotApplicable(int id, int fileType)
 {
-#define VASQUIL_RULE_OF_ROW(A, kind, owner, name, key, quantity, unit, value, style, rule)                             \
-    VASQUIL_HEADER_IF_CONTROL_##owner(if (SameMember(member, &ModelState::name)) return rule;)
-    VASQUIL_MODEL_HEADER(VASQUIL_RULE_OF_ROW, _)
-#undef VASQUIL_RULE_OF_ROW
-    return AnyValue;
+    return id == IDC_GS_WATER_TEMPERATURE && fileType == FileTypeThermalIce;
 }
 
 // The model-state member of a field of a number; null for none.
@@ -252,7 +254,7 @@ void CGlobalSettingsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_GS_START, StartPicker);
     for (const GlobalSettingsRow& row : GlobalSettingsRows) {
         if (pDX->m_bFailed) return;
-        if (row.id == IDC_GS_WATER_TEMPERATURE && FileType == FileTypeThermalIce) continue;
+        if (NotApplicable(row.id, FileType)) continue;
         if (row.control == SettingsControl::Number) DDX_Text(pDX, row.id, numbers_[row.id]);
         else if (row.control == SettingsControl::Integer) DDX_Text(pDX, row.id, integers_[row.id]);
     }
@@ -269,7 +271,7 @@ BOOL CGlobalSettingsDlg::OnInitDialog()
     }
     StartPicker.SetFormat(StartDateTimeFormat);
     StartPicker.SetTime(&StartDateTime);
-    if (FileType == FileTypeThermalIce) {
+    if (NotApplicable(IDC_GS_WATER_TEMPERATURE, FileType)) {
         if (CWnd* temperature = GetDlgItem(IDC_GS_WATER_TEMPERATURE)) {
             temperature->SetWindowText(NotApplicableText);
             temperature->EnableWindow(FALSE);
@@ -353,12 +355,12 @@ void CGlobalSettingsDlg::OnOK()
     // by at 0 included): the first, in the order of the rows.
     for (const GlobalSettingsRow& row : GlobalSettingsRows) {
         if (row.control != SettingsControl::Number || !Shows(row.group, FileType)) continue;
-        if (row.id == IDC_GS_WATER_TEMPERATURE && FileType == FileTypeThermalIce) continue;
+        if (NotApplicable(row.id, FileType)) continue;
         double ModelState::*member = NumberMember(row.id);
         if (!member) continue;
-        const Quantity quantity = HeaderQuantity(member);
-        const VQXEditRanges::EditRange range = HeaderRule(member) == AboveZero ? VQXEditRanges::AboveRange(quantity, 0)
-                                                                               : VQXEditRanges::ModelRange(quantity);
+        const HeaderTerms terms = HeaderTermsOf(member);
+        const VQXEditRanges::EditRange range = terms.rule == AboveZero ? VQXEditRanges::AboveRange(terms.quantity, 0)
+                                                                       : VQXEditRanges::ModelRange(terms.quantity);
         const std::string refusal = VQXEditRanges::Refusal(range, numbers_[row.id], "", LabelText(*this, row.id));
         if (refusal.empty()) continue;
         AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);

@@ -8,6 +8,9 @@
 #include "resources/HECRASConvertDialog.h"
 #include "resources/ResourceIds.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr const char* GeometryExtension = "g*";
@@ -73,15 +76,15 @@ void CHECRASConvertDlg::ListReaches()
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_HECRAS_REACH));
     std::vector<VQXHECRASDataLib::VQXHECRASReach> reaches;
     if (!GeometryPath.empty()) VQXHECRASDataLib::ListHECRASReaches(GeometryPath, reaches);
-    ReachEntries = VQXHECRASDataLib::ReachListEntries(reaches);
+    const std::vector<std::string> entries = VQXHECRASDataLib::ReachListEntries(reaches);
     if (list) list->ResetContent();
-    for (const std::string& entry : ReachEntries) {
+    for (const std::string& entry : entries) {
         if (list) list->AddString(entry);
     }
-    ReachIndex = ReachEntries.empty() ? -1 : 0;
+    ReachIndex = entries.empty() ? -1 : 0;
     if (list) {
         list->SetCurSel(ReachIndex);
-        list->EnableWindow(ReachEntries.size() > 1);
+        list->EnableWindow(entries.size() > 1);
     }
 }
 
@@ -134,7 +137,5 @@ void CHECRASConvertDlg::OnOK()
         if (CWnd* field = GetDlgItem(IDC_HECRAS_DEPTH)) field->SetFocus();
         return;
     }
-    // By its place in the list, which tells apart two reaches of one name.
-    ReachPosition = ReachIndex >= 0 && ReachIndex < static_cast<int>(ReachEntries.size()) ? ReachIndex : -1;
     EndDialog(IDOK);
 }

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 class CHECRASConvertDlg : public CDialog
 {
@@ -35,8 +34,7 @@ public:
     void OnClickedMetric();
     void OnClickedImperial();
     // Convert: ends with IDOK once the fields parse, both files are chosen and the depth is
-    // above 0, with ReachPosition set; otherwise says why (the geometry file first) and stays
-    // open.
+    // above 0; otherwise says why (the geometry file first) and stays open.
     void OnOK() override;
 
     std::filesystem::path GeometryPath;
@@ -46,13 +44,10 @@ public:
     double InitialDepth = 0.0;
     double InitialDischarge = 0.0;
     int UnitChoice = 1;  // 0 imperial, 1 metric
-    // The entries of the list of the geometry file's reaches, in file order
-    // (VQXHECRASDataLib::ReachListEntries), and the position of the one chosen (-1 for none).
-    std::vector<std::string> ReachEntries;
+    // The position of the reach chosen in the list of the geometry file's reaches, which is in
+    // file order (VQXHECRASDataLib::ReachListEntries) and so tells apart two reaches of one
+    // name; -1 (no list, the file could not be read) for the file's first reach.
     int ReachIndex = -1;
-    // After Convert: the position of the reach to convert among the file's reaches, -1 (no
-    // list, the file could not be read) for the file's first reach.
-    int ReachPosition = -1;
 
 private:
     void ChooseUnits(int choice);

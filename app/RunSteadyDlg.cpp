@@ -1,6 +1,7 @@
 #include "app/RunSteadyDlg.h"
 
 #include "app/MessageText.h"
+#include "app/StatusText.h"
 #include "app/VasquilDoc.h"
 #include "datalib/ModelState.h"
 #include "datalib/ResultsWriter.h"
@@ -10,7 +11,6 @@
 #include "engine/TimeStepping.h"
 #include "platform/Application.h"
 #include "platform/DataExchange.h"
-#include "platform/Frame.h"
 #include "resources/ResourceIds.h"
 #include "resources/RunDialogs.h"
 
@@ -30,12 +30,6 @@ constexpr const char* NoPassText = "no pass can be made with a time step of %g s
 constexpr const char* SteadyText = "The state after time step %d is steady.";
 constexpr const char* NotSteadyStatusText = "The state after time step %d is not steady.";
 constexpr const char* NotSteadyText = "The state after time step %d is not steady: %s.";
-
-void ShowStatus(const std::string& text)
-{
-    CWnd* main = AfxGetMainWnd();
-    if (main && main->IsKindOf(&CFrameWnd::Runtime)) static_cast<CFrameWnd*>(main)->SetMessageText(text);
-}
 
 // The checks of Run, in order.
 constexpr RunCheck<CRunSteadyDlg> Checks[] = {

@@ -12,6 +12,7 @@
 #include "app/RunSteadyDlg.h"
 #include "app/RunTransDlg.h"
 #include "app/RunTransWQDlg.h"
+#include "app/StatusText.h"
 #include "app/WQGlobalSettingsDlg.h"
 #include "datalib/DisplayModel.h"
 #include "datalib/ModelState.h"
@@ -28,7 +29,6 @@
 #include "platform/CmdTarget.h"
 #include "platform/CommonDialogs.h"
 #include "platform/DocTemplate.h"
-#include "platform/Frame.h"
 #include "platform/Resources.h"
 #include "platform/Text.h"
 #include "resources/ResourceIds.h"
@@ -227,12 +227,21 @@ std::string SaveRefusal(const std::filesystem::path& path, const char* what, con
     return FormatText(SaveRefusedText, reason.c_str());
 }
 
-// The status bar's message pane back to its idle text.
-void ShowIdleStatus()
+// Writes the file at path with write unless SaveRefusal (given what and inUseText) refuses it;
+// a refusal or a failure of the writer is told (failures by the writer's result). True when
+// the file was written.
+template <std::size_t N>
+bool WriteUnlessRefused(const std::filesystem::path& path, const char* what, const char* inUseText,
+                        int (*write)(const std::filesystem::path&), const SaveFailure (&failures)[N])
 {
-    CWnd* main = AfxGetMainWnd();
-    if (main && main->IsKindOf(&CFrameWnd::Runtime))
-        static_cast<CFrameWnd*>(main)->SetMessageText(LoadString(AFX_IDS_IDLEMESSAGE));
+    if (const std::string refusal = SaveRefusal(path, what, inUseText); !refusal.empty()) {
+        AfxMessageBox(refusal);
+        return false;
+    }
+    const int code = write(path);
+    if (code == WriteOk) return true;
+    AfxMessageBox(SaveFailureMessage(path, failures, code));
+    return false;
 }
 
 }  // namespace
@@ -322,7 +331,7 @@ BOOL CVasquilDoc::OnOpenDocument(const std::filesystem::path& path)
     ReleaseHeldModel(&previous);
     BuildFromEngine();
     // What the pane said (the pointer's place on the plan) was about the model before.
-    ShowIdleStatus();
+    ShowStatus(LoadString(AFX_IDS_IDLEMESSAGE));
     UpdateAllViews(nullptr, 0);
     return TRUE;
 }
@@ -378,14 +387,7 @@ BOOL CVasquilDoc::OnSaveDocument(const std::filesystem::path& path)
         AfxMessageBox(SaveDuringRunText);
         return FALSE;
     }
-    if (const std::string refusal = SaveRefusal(path, SavedFileWhat, FileInUseText); !refusal.empty()) {
-        AfxMessageBox(refusal);
-        return FALSE;
-    }
-    const int code = SaveModelFile(path);
-    if (code == WriteOk) return TRUE;
-    AfxMessageBox(SaveFailureMessage(path, SaveFailures, code));
-    return FALSE;
+    return WriteUnlessRefused(path, SavedFileWhat, FileInUseText, SaveModelFile, SaveFailures) ? TRUE : FALSE;
 }
 
 void CVasquilDoc::BuildProfileVariableList()
@@ -907,14 +909,7 @@ bool CVasquilDoc::SaveWaterQuality(const std::filesystem::path& path)
         if (dialog.DoModal() != IDOK) return false;
         target = dialog.GetPathName();
     }
-    if (const std::string refusal = SaveRefusal(target, SavedWQWhat, WQFileInUseText); !refusal.empty()) {
-        AfxMessageBox(refusal);
-        return false;
-    }
-    if (const int code = SaveWQFile(target); code != WriteOk) {
-        AfxMessageBox(SaveFailureMessage(target, WQSaveFailures, code));
-        return false;
-    }
+    if (!WriteUnlessRefused(target, SavedWQWhat, WQFileInUseText, SaveWQFile, WQSaveFailures)) return false;
     WaterQualityPath = target;
     SetWaterQualityModified(FALSE);
     return true;

@@ -3,10 +3,10 @@
 // it is, and the new file is not opened.
 #include "app/HECRASConvertDlg.h"
 #include "app/MessageText.h"
+#include "app/StatusText.h"
 #include "app/VasquilDoc.h"
 #include "datalib/HECRASConversion.h"
 #include "platform/Application.h"
-#include "platform/Frame.h"
 #include "platform/WaitCursor.h"
 
 #include <string>
@@ -27,12 +27,6 @@ constexpr const char* NotConvertedText = "The HEC-RAS geometry file could not be
 constexpr std::size_t NotesShown = 20;
 constexpr const char* MoreNotesText = "... and %d more.";
 
-void ShowStatus(const char* text)
-{
-    CWnd* main = AfxGetMainWnd();
-    if (main && main->IsKindOf(&CFrameWnd::Runtime)) static_cast<CFrameWnd*>(main)->SetMessageText(text);
-}
-
 }  // namespace
 
 void CVasquilDoc::OnFileConvertHecRasGeometry()
@@ -45,7 +39,7 @@ void CVasquilDoc::OnFileConvertHecRasGeometry()
     request.UnitSystem = dialog.UnitChoice;
     request.InitialDepth = dialog.InitialDepth;
     request.InitialDischarge = dialog.InitialDischarge;
-    request.ReachPosition = dialog.ReachPosition;
+    request.ReachPosition = dialog.ReachIndex;
     request.StartDate = Clock();
 
     ShowStatus(ConvertingText);

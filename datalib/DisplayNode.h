@@ -56,7 +56,9 @@ inline constexpr int NodeColumnCount = 53;
 enum VQXNodeColumnId {
     ColumnNodeNumber = 0,
     ColumnSectionCode = 2,
+    ColumnWidth = 9,  // the channel width Bws
     ColumnZoneNumber = 26,
+    ColumnIceRoughnessMode = 38,
 };
 
 class VQXDisplayNode : public VQXGeometryDataLib::VQXNode {

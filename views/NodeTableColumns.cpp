@@ -71,11 +71,6 @@ constexpr ColumnQuantity ColumnQuantities[] = {
     {36, AsCoefficient, 1},                        // maximum Froude number
     {38, AsNumber, 1},                             // ice roughness mode (narrowed to the modes)
 };
-constexpr int WidthColumn = WidthColumnId;
-constexpr int IceRoughnessModeColumn = 38;
-// The water-quality values of a node (the nutrients, the metals' and xenobiotics' values).
-constexpr int FirstWQColumn = 41;
-constexpr int LastWQColumn = 52;
 
 template <std::size_t N> void Append(std::vector<int>& ids, const int (&columns)[N])
 {
@@ -123,19 +118,22 @@ std::string CellText(double value, int decimals)
     return text;
 }
 
-std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNode& node, std::string_view field,
-                        std::string_view widthField)
+std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNode& node,
+                        const std::function<std::string(int id)>& heading)
 {
     using namespace VQXEditRanges;
     // The value the cell's text keeps, as Accept Changes reads it.
     const double kept =
         VQXTextFormat::ParseLeadingDouble(CellText(value, VQXDisplayLib::VQXDisplayNode::ColumnDecimals(id)));
-    const std::string row = NodeRow(node.Number);
-    if (id >= FirstWQColumn && id <= LastWQColumn) return Refusal(WQRange(WQAnyNumber), kept, row, field);
+    // The message names the row and the field only once the value is refused.
+    const auto refuse = [&](const EditRange& range, double checked, std::string (*row)(int), int field) {
+        return Takes(range, checked) ? std::string() : Refusal(range, checked, row(node.Number), heading(field));
+    };
+    if (VQXDisplayLib::VQXDisplayNode::IsWaterQualityColumn(id)) return refuse(WQRange(WQAnyNumber), kept, NodeRow, id);
     if (id == VQXDisplayLib::ColumnSectionCode && node.SectionCode != 0 &&
         kept < VQXGeometryDataLib::SectionMinLevels) {
-        return Refusal(NarrowedRange(AsLength, NarrowestWidth, WidestWidth), node.Width,
-                       RectangularNodeRow(node.Number), widthField);
+        return refuse(NarrowedRange(AsLength, NarrowestWidth, WidestWidth), node.Width, RectangularNodeRow,
+                      VQXDisplayLib::ColumnWidth);
     }
     for (const ColumnQuantity& c : ColumnQuantities) {
         if (c.id != id) continue;
@@ -143,10 +141,10 @@ std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNod
         if (c.notBelowZero) range = NarrowedRange(c.quantity, 0, range.High, c.displayToFile);
         // The reader's rules beyond its table: every area and velocity of a rectangular node
         // divides by its width; the ice roughness modes are few.
-        if (id == WidthColumn && node.SectionCode == 0)
+        if (id == VQXDisplayLib::ColumnWidth && node.SectionCode == 0)
             range = NarrowedRange(c.quantity, NarrowestWidth, WidestWidth, c.displayToFile);
-        if (id == IceRoughnessModeColumn) range = NarrowedRange(c.quantity, 0, LastIceRoughnessMode);
-        return Refusal(range, kept, row, field);
+        if (id == VQXDisplayLib::ColumnIceRoughnessMode) range = NarrowedRange(c.quantity, 0, LastIceRoughnessMode);
+        return refuse(range, kept, NodeRow, id);
     }
     return {};
 }

@@ -3,6 +3,7 @@
 // VQXDisplayNode::GetColumnValue.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,6 @@ class VQXDisplayNode;
 }
 
 namespace NodeTableColumns {
-
-// The column id of the channel width Bws.
-inline constexpr int WidthColumnId = 9;
 
 // Column ids of the node table's columns, left to right, for a model of fileType (0 open
 // water, 1 static ice, 2 dynamic ice, 3 thermal ice; any other gives the base columns) with
@@ -35,17 +33,17 @@ std::string CellText(double value, int decimals);
 
 // "" when value, as column id of node's row keeps it (its text with the column's decimals read
 // back), is one the model's readers take; else the message that refuses it, naming the node,
-// the field (the column's title) and the range in the column's units (lengths in the model's
-// length unit, stations in km or mi, concentrations in percent). Each column is checked as the
-// quantity the model file keeps it as (the frazil concentration as a node's frazil concentration);
-// the ice thicknesses and the ice concentration, which the file keeps through ice areas, are not
-// below 0. A rectangular node's width lies within the widths a rectangular channel may have, the
-// ice roughness mode within the modes. A section code that makes a node with a section rectangular (below 2) is refused when
-// the node's width (its water-surface width, which becomes the channel's) is no width of a
-// rectangular channel; that message names the width's column, widthField. Other columns that
-// clamp what they take (section code, zone) and whole numbers without a rule (reach, hydro
-// code, jam flag) take any value.
-std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNode& node, std::string_view field,
-                        std::string_view widthField);
+// the field (heading(id), asked for only when refusing) and the range in the column's units
+// (lengths in the model's length unit, stations in km or mi, concentrations in percent). Each
+// column is checked as the quantity the model file keeps it as (the frazil concentration as a
+// node's frazil concentration); the ice thicknesses and the ice concentration, which the file
+// keeps through ice areas, are not below 0. A rectangular node's width lies within the widths
+// a rectangular channel may have, the ice roughness mode within the modes. A section code that
+// makes a node with a section rectangular (below 2) is refused when the node's width (its
+// water-surface width, which becomes the channel's) is no width of a rectangular channel; that
+// message names the width's column. Other columns that clamp what they take (section code,
+// zone) and whole numbers without a rule (reach, hydro code, jam flag) take any value.
+std::string CellRefusal(int id, double value, const VQXDisplayLib::VQXDisplayNode& node,
+                        const std::function<std::string(int id)>& heading);
 
 }  // namespace NodeTableColumns

@@ -351,10 +351,12 @@ std::string CNodeTableView::CellRefusal(int row, int col, double value) const
 {
     const VQXDisplayNode* node = RowNodes[std::size_t(row)];
     if (!node) return {};
-    // The title of the width's column, which every list shows.
-    const auto width = std::find(ColumnIds.begin(), ColumnIds.end(), NodeTableColumns::WidthColumnId);
-    const std::string widthField = width != ColumnIds.end() ? Grid.CellText(0, int(width - ColumnIds.begin())) : "";
-    return NodeTableColumns::CellRefusal(ColumnIds[std::size_t(col)], value, *node, Grid.CellText(0, col), widthField);
+    // A column's title is its heading cell (the width's column is in every list).
+    const auto heading = [this](int id) {
+        const auto column = std::find(ColumnIds.begin(), ColumnIds.end(), id);
+        return column != ColumnIds.end() ? Grid.CellText(0, int(column - ColumnIds.begin())) : std::string();
+    };
+    return NodeTableColumns::CellRefusal(ColumnIds[std::size_t(col)], value, *node, heading);
 }
 
 LRESULT CNodeTableView::OnEditRefused(WPARAM, LPARAM)

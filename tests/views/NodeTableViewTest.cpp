@@ -7,6 +7,7 @@
 
 #include "app/RunTransDlg.h"
 #include "controls/GridCtrl.h"
+#include "datalib/DisplayNode.h"
 #include "datalib/TextFormat.h"
 #include "engine/EngineData.h"
 #include "engine/WaterQualityFile.h"
@@ -39,7 +40,7 @@ constexpr int FrazilColumn = 18;
 constexpr int IceConcentrationColumn = 19;
 constexpr int InvertColumn = 7;
 constexpr int BedRoughnessColumn = 8;
-constexpr int WidthColumn = 9;
+constexpr int WidthColumn = VQXDisplayLib::ColumnWidth;
 constexpr int StageColumn = 11;
 constexpr int DischargeColumn = 12;
 constexpr int FluxColumn = 13;
@@ -49,7 +50,7 @@ constexpr int SlushColumn = 21;
 constexpr int IceRoughnessColumn = 15;
 constexpr int IceVelocityColumn = 16;
 constexpr int VelocityColumn = 32;
-constexpr int IceRoughnessModeColumn = 38;
+constexpr int IceRoughnessModeColumn = VQXDisplayLib::ColumnIceRoughnessMode;
 constexpr int OxygenColumn = 41;
 constexpr int DissolvedMetalColumn = 47;
 
