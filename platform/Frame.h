@@ -62,11 +62,10 @@ public:
     // Removes the button or separator at index; a separator left first, last or beside
     // another goes with it. FALSE for an index outside the bar.
     BOOL RemoveButton(int index);
-    // Replaces the buttons: the commands of ids no toolbar may carry are skipped, as are a
-    // command's second button and separators first or beside another.
-    void SetButtons(const std::vector<UINT>& ids);
-    // The same with the commands a toolbar may carry given (CFrameWnd::GetToolbarCommandIds),
-    // for a caller that sets the buttons of many bars.
+    // Replaces the buttons: the commands of ids not in allowed (the commands a toolbar may
+    // carry, CFrameWnd::GetToolbarCommandIds, in increasing order) are skipped, as are a
+    // command's second button and separators first or beside another. The caller gives
+    // allowed once for the buttons of many bars.
     void SetButtons(const std::vector<UINT>& ids, const std::vector<UINT>& allowed);
     // Update handlers of the buttons through target; a button whose command no target
     // handles is disabled.

@@ -294,11 +294,6 @@ BOOL CToolBar::RemoveButton(int index)
     return TRUE;
 }
 
-void CToolBar::SetButtons(const std::vector<UINT>& ids)
-{
-    if (const CFrameWnd* frame = GetParentFrame()) SetButtons(ids, frame->GetToolbarCommandIds());
-}
-
 void CToolBar::SetButtons(const std::vector<UINT>& ids, const std::vector<UINT>& allowed)
 {
     AssertUiThread();
