@@ -3,6 +3,7 @@
 #include "platform/Frame.h"
 
 #include "platform/Menu.h"
+#include "platform/Mnemonics.h"
 #include "platform/Resources.h"
 #include "platform/Text.h"
 #include "platform/ToolbarCustomize.h"
@@ -21,14 +22,7 @@ namespace {
 // without the '&' that marks a mnemonic ("&&" is one '&').
 std::string PlainMenuText(const QString& text)
 {
-    const QString label = text.section(QLatin1Char('\t'), 0, 0);
-    QString plain;
-    for (qsizetype i = 0; i < label.size(); ++i) {
-        if (label[i] == QLatin1Char('&') && i + 1 < label.size()) ++i;
-        else if (label[i] == QLatin1Char('&')) continue;
-        plain += label[i];
-    }
-    return QStringToCp1252(plain);
+    return QStringToCp1252(StripPrefixes(text.section(QLatin1Char('\t'), 0, 0)));
 }
 
 bool IsRecentFile(UINT id)
