@@ -135,18 +135,6 @@ UINT VirtualKey(int key)
     return 0;
 }
 
-// Deletes a widget whose objects are cut from it: at once, or after the event being
-// delivered when the widget (or a child) may be the receiver.
-void DisposeWidget(QWidget* widget)
-{
-    if (InsideEventDelivery()) {
-        widget->hide();
-        widget->deleteLater();
-    } else {
-        delete widget;
-    }
-}
-
 // The system colours follow the application's palette: a change of it is WM_SYSCOLORCHANGE to
 // every custom-drawn window (as a top-level window passes it on to its descendants).
 class SysColourWatch : public QObject
