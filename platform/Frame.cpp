@@ -396,6 +396,8 @@ BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
 void CFrameWnd::AddToolBar(CToolBar* bar)
 {
     toolbars_.push_back(bar->GetSafeHwnd());
+    // A bar made before EnablePaneMenu is armed there.
+    if (paneMenu_) ArmPaneMenu(bar->GetWidget());
 }
 
 void CFrameWnd::SetStatusBarObject(CStatusBar* bar)

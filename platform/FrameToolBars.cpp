@@ -195,6 +195,5 @@ BOOL CFrameWnd::DeleteToolBar(CToolBar* bar)
 void CFrameWnd::ToolBarsChanged()
 {
     FillToolbarsMenu();
-    for (CToolBar* bar : GetToolBars()) ArmPaneMenu(bar->GetWidget());
     RefreshToolbarCustomizeDialog();
 }
