@@ -425,8 +425,11 @@ std::vector<CToolBar*> CFrameWnd::GetToolBars() const
 
 CToolBar* CFrameWnd::GetToolBar(UINT id) const
 {
-    for (CToolBar* bar : GetToolBars()) {
-        if (UINT(bar->GetDlgCtrlID()) == id) return bar;
+    // Every routed command asks: no list of the bars is made for it.
+    for (HWND handle : toolbars_) {
+        CWnd* wnd = FromHandle(handle);
+        if (wnd && wnd->IsKindOf(&CToolBar::Runtime) && UINT(wnd->GetDlgCtrlID()) == id)
+            return static_cast<CToolBar*>(wnd);
     }
     return nullptr;
 }
