@@ -185,7 +185,8 @@ public:
     // the toolbars are not among them.
     std::vector<ToolbarCommand> GetToolbarCommands() const;
     // The commands a toolbar button may carry, in increasing order: those of
-    // GetToolbarCommands and the buttons of the bars' templates (not the toolbars' own ids).
+    // GetToolbarCommands and the buttons of the bars' templates (the commands it leaves out
+    // not among them either).
     std::vector<UINT> GetToolbarCommandIds() const;
     // Whether a toolbar button may carry id (one of GetToolbarCommandIds).
     bool IsToolbarCommand(UINT id) const;

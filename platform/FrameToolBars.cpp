@@ -39,9 +39,9 @@ std::vector<UINT> ToolBarIds(const CFrameWnd& frame)
     return ids;
 }
 
-// Whether a menu command id is none a toolbar button may carry: the recent files change from
-// run to run; the commands that show or hide the toolbars (barIds, in increasing order)
-// belong to the bars.
+// Whether a command id (of a menu or a toolbar template) is none a toolbar button may carry:
+// the recent files change from run to run; the commands that show or hide the toolbars
+// (barIds, in increasing order) belong to the bars.
 bool KeptOffToolbars(UINT id, const std::vector<UINT>& barIds)
 {
     return IsRecentFile(id) || id == ID_VIEW_TOOLBAR || IsUserToolBarId(id) ||
@@ -103,8 +103,7 @@ std::vector<UINT> CFrameWnd::GetToolbarCommandIds() const
         const ToolbarTemplate* tmpl = FindToolbarTemplate(bar->GetTemplateId());
         if (!tmpl) continue;
         for (UINT id : tmpl->buttons) {
-            if (id != ID_SEPARATOR && !IsUserToolBarId(id) && !std::binary_search(barIds.begin(), barIds.end(), id))
-                ids.push_back(id);
+            if (id != ID_SEPARATOR && !KeptOffToolbars(id, barIds)) ids.push_back(id);
         }
     }
     std::sort(ids.begin(), ids.end());
