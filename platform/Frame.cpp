@@ -396,6 +396,8 @@ BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
 void CFrameWnd::AddToolBar(CToolBar* bar)
 {
     toolbars_.push_back(bar->GetSafeHwnd());
+    // A bar made before EnablePaneMenu is armed there.
+    if (paneMenu_) ArmPaneMenu(bar->GetWidget());
 }
 
 void CFrameWnd::SetStatusBarObject(CStatusBar* bar)
@@ -423,8 +425,11 @@ std::vector<CToolBar*> CFrameWnd::GetToolBars() const
 
 CToolBar* CFrameWnd::GetToolBar(UINT id) const
 {
-    for (CToolBar* bar : GetToolBars()) {
-        if (UINT(bar->GetDlgCtrlID()) == id) return bar;
+    // Every routed command asks: no list of the bars is made for it.
+    for (HWND handle : toolbars_) {
+        CWnd* wnd = FromHandle(handle);
+        if (wnd && wnd->IsKindOf(&CToolBar::Runtime) && UINT(wnd->GetDlgCtrlID()) == id)
+            return static_cast<CToolBar*>(wnd);
     }
     return nullptr;
 }

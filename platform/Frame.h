@@ -62,11 +62,10 @@ public:
     // Removes the button or separator at index; a separator left first, last or beside
     // another goes with it. FALSE for an index outside the bar.
     BOOL RemoveButton(int index);
-    // Replaces the buttons: the commands of ids no toolbar may carry are skipped, as are a
-    // command's second button and separators first or beside another.
-    void SetButtons(const std::vector<UINT>& ids);
-    // The same with the commands a toolbar may carry given (CFrameWnd::GetToolbarCommandIds),
-    // for a caller that sets the buttons of many bars.
+    // Replaces the buttons: the commands of ids not in allowed (the commands a toolbar may
+    // carry, CFrameWnd::GetToolbarCommandIds, in increasing order) are skipped, as are a
+    // command's second button and separators first or beside another. The caller gives
+    // allowed once for the buttons of many bars.
     void SetButtons(const std::vector<UINT>& ids, const std::vector<UINT>& allowed);
     // Update handlers of the buttons through target; a button whose command no target
     // handles is disabled.
@@ -186,7 +185,8 @@ public:
     // the toolbars are not among them.
     std::vector<ToolbarCommand> GetToolbarCommands() const;
     // The commands a toolbar button may carry, in increasing order: those of
-    // GetToolbarCommands and the buttons of the bars' templates (not the toolbars' own ids).
+    // GetToolbarCommands and the buttons of the bars' templates (the commands it leaves out
+    // not among them either).
     std::vector<UINT> GetToolbarCommandIds() const;
     // Whether a toolbar button may carry id (one of GetToolbarCommandIds).
     bool IsToolbarCommand(UINT id) const;

@@ -3,6 +3,7 @@
 #include "platform/Frame.h"
 
 #include "platform/Menu.h"
+#include "platform/Mnemonics.h"
 #include "platform/Resources.h"
 #include "platform/Text.h"
 #include "platform/ToolbarCustomize.h"
@@ -21,14 +22,7 @@ namespace {
 // without the '&' that marks a mnemonic ("&&" is one '&').
 std::string PlainMenuText(const QString& text)
 {
-    const QString label = text.section(QLatin1Char('\t'), 0, 0);
-    QString plain;
-    for (qsizetype i = 0; i < label.size(); ++i) {
-        if (label[i] == QLatin1Char('&') && i + 1 < label.size()) ++i;
-        else if (label[i] == QLatin1Char('&')) continue;
-        plain += label[i];
-    }
-    return QStringToCp1252(plain);
+    return QStringToCp1252(StripPrefixes(text.section(QLatin1Char('\t'), 0, 0)));
 }
 
 bool IsRecentFile(UINT id)
@@ -45,9 +39,9 @@ std::vector<UINT> ToolBarIds(const CFrameWnd& frame)
     return ids;
 }
 
-// Whether a menu command id is none a toolbar button may carry: the recent files change from
-// run to run; the commands that show or hide the toolbars (barIds, in increasing order)
-// belong to the bars.
+// Whether a command id (of a menu or a toolbar template) is none a toolbar button may carry:
+// the recent files change from run to run; the commands that show or hide the toolbars
+// (barIds, in increasing order) belong to the bars.
 bool KeptOffToolbars(UINT id, const std::vector<UINT>& barIds)
 {
     return IsRecentFile(id) || id == ID_VIEW_TOOLBAR || IsUserToolBarId(id) ||
@@ -109,8 +103,7 @@ std::vector<UINT> CFrameWnd::GetToolbarCommandIds() const
         const ToolbarTemplate* tmpl = FindToolbarTemplate(bar->GetTemplateId());
         if (!tmpl) continue;
         for (UINT id : tmpl->buttons) {
-            if (id != ID_SEPARATOR && !IsUserToolBarId(id) && !std::binary_search(barIds.begin(), barIds.end(), id))
-                ids.push_back(id);
+            if (id != ID_SEPARATOR && !KeptOffToolbars(id, barIds)) ids.push_back(id);
         }
     }
     std::sort(ids.begin(), ids.end());
@@ -201,6 +194,5 @@ BOOL CFrameWnd::DeleteToolBar(CToolBar* bar)
 void CFrameWnd::ToolBarsChanged()
 {
     FillToolbarsMenu();
-    for (CToolBar* bar : GetToolBars()) ArmPaneMenu(bar->GetWidget());
     RefreshToolbarCustomizeDialog();
 }

@@ -53,16 +53,13 @@ void CMenu::ReleaseQtMenu()
     // A menu goes with its frame, which may close while one of the menu's popups still
     // delivers the click that chose a command: the Qt menus then go once that event is done,
     // as windows do, and no update handler reaches them meanwhile.
-    if (!InsideEventDelivery()) {
-        delete menu;
-        return;
+    if (InsideEventDelivery()) {
+        for (QMenu* popup : menu->findChildren<QMenu*>()) {
+            QObject::disconnect(popup, &QMenu::aboutToShow, nullptr, nullptr);
+            popup->hide();
+        }
     }
-    for (QMenu* popup : menu->findChildren<QMenu*>()) {
-        QObject::disconnect(popup, &QMenu::aboutToShow, nullptr, nullptr);
-        popup->hide();
-    }
-    menu->hide();
-    menu->deleteLater();
+    DisposeWidget(menu);
 }
 
 BOOL CMenu::LoadMenu(UINT resourceId)

@@ -171,6 +171,18 @@ void MakeButton(CToolBar* self, QToolBar* bar, UINT id, const QIcon& icon, QActi
     });
 }
 
+// Adds the buttons and separators of ids (ID_SEPARATOR for one) at the end of bar, before its
+// customise button; a button's picture is picture(id).
+template <class Picture>
+void AddButtons(CToolBar* self, QToolBar* bar, const std::vector<UINT>& ids, const Picture& picture)
+{
+    QAction* end = CustomizeAction(bar);
+    for (UINT id : ids) {
+        if (id == ID_SEPARATOR) bar->insertSeparator(end);
+        else MakeButton(self, bar, id, picture(id), end);
+    }
+}
+
 }  // namespace
 
 const CRuntimeClass CToolBar::Runtime{"CToolBar", &CWnd::Runtime, nullptr};
@@ -218,11 +230,7 @@ BOOL CToolBar::LoadToolBar(UINT resourceId)
     templateId_ = resourceId;
     for (QAction* entry : ToolbarEntries(bar)) DropEntry(bar, entry);
     bar->setIconSize(QSize(tmpl->buttonSize.cx, tmpl->buttonSize.cy));
-    QAction* end = CustomizeAction(bar);
-    for (UINT id : tmpl->buttons) {
-        if (id == ID_SEPARATOR) bar->insertSeparator(end);
-        else MakeButton(this, bar, id, TemplateImage(*tmpl, id), end);
-    }
+    AddButtons(this, bar, tmpl->buttons, [tmpl](UINT id) { return TemplateImage(*tmpl, id); });
     return TRUE;
 }
 
@@ -294,11 +302,6 @@ BOOL CToolBar::RemoveButton(int index)
     return TRUE;
 }
 
-void CToolBar::SetButtons(const std::vector<UINT>& ids)
-{
-    if (const CFrameWnd* frame = GetParentFrame()) SetButtons(ids, frame->GetToolbarCommandIds());
-}
-
 void CToolBar::SetButtons(const std::vector<UINT>& ids, const std::vector<UINT>& allowed)
 {
     AssertUiThread();
@@ -317,11 +320,7 @@ void CToolBar::SetButtons(const std::vector<UINT>& ids, const std::vector<UINT>&
     }
     const std::vector<UINT> kept = WithoutStraySeparators(wanted, [](UINT id) { return id == ID_SEPARATOR; });
     for (QAction* entry : ToolbarEntries(bar)) DropEntry(bar, entry);
-    QAction* end = CustomizeAction(bar);
-    for (UINT id : kept) {
-        if (id == ID_SEPARATOR) bar->insertSeparator(end);
-        else MakeButton(this, bar, id, ToolbarCommandImage(*frame, id), end);
-    }
+    AddButtons(this, bar, kept, [frame](UINT id) { return ToolbarCommandImage(*frame, id); });
     UpdateButtons(frame);
     frame->ToolBarsChanged();
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QWidget>
 
 #include <cassert>
 
@@ -25,6 +26,16 @@ bool PlatformApplication::notify(QObject* receiver, QEvent* event)
 bool InsideEventDelivery()
 {
     return g_deliveryDepth > 0;
+}
+
+void DisposeWidget(QWidget* widget)
+{
+    if (InsideEventDelivery()) {
+        widget->hide();
+        widget->deleteLater();
+    } else {
+        delete widget;
+    }
 }
 
 bool IsUiThread()

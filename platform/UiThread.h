@@ -34,3 +34,7 @@ public:
 
 // True while an event is being delivered on the user-interface thread.
 bool InsideEventDelivery();
+
+// Deletes a widget whose objects are cut from it: at once, or hidden and deleted after the
+// event being delivered when the widget (or a child) may be its receiver.
+void DisposeWidget(QWidget* widget);

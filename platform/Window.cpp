@@ -3,6 +3,7 @@
 #include "platform/Cursor.h"
 #include "platform/DeviceContext.h"
 #include "platform/Frame.h"
+#include "platform/Mnemonics.h"
 #include "platform/NonClientArea.h"
 #include "platform/Text.h"
 #include "platform/UiThread.h"
@@ -48,19 +49,6 @@ constexpr const char* RawTextProperty = "vasquil.rawText";
 HWND NewHandle()
 {
     return reinterpret_cast<HWND>(g_nextHandle.fetch_add(1));
-}
-
-// A static control shows "&&" as "&" and drops a single '&' (the prefix of a mnemonic).
-QString StripPrefixes(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) ++i;
-        else if (text[i] == u'&') continue;
-        out.append(text[i]);
-    }
-    return out;
 }
 
 UINT KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
@@ -145,18 +133,6 @@ UINT VirtualKey(int key)
         if (k.qtKey == key) return k.virtualKey;
     }
     return 0;
-}
-
-// Deletes a widget whose objects are cut from it: at once, or after the event being
-// delivered when the widget (or a child) may be the receiver.
-void DisposeWidget(QWidget* widget)
-{
-    if (InsideEventDelivery()) {
-        widget->hide();
-        widget->deleteLater();
-    } else {
-        delete widget;
-    }
 }
 
 // The system colours follow the application's palette: a change of it is WM_SYSCOLORCHANGE to
