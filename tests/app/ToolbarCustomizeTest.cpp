@@ -203,6 +203,20 @@ protected:
                             Qt::NoModifier);
         if (ButtonWidget(bar, id) == button) QCoreApplication::sendEvent(button, &release);
     }
+    // The menus a right click at point of bar asks for, delivered through the window as the
+    // window system delivers a click: each as its entries.
+    std::vector<std::vector<std::pair<UINT, std::string>>> RightClick(const CToolBar& bar, QPoint point) const
+    {
+        PopupMenuChooser chooser;
+        QTest::mouseClick(Window()->windowHandle(), Qt::RightButton, {}, Bar(bar)->mapTo(Window(), point));
+        ProcessEvents();
+        std::vector<std::vector<std::pair<UINT, std::string>>> menus;
+        for (const PopupMenuRequest& request : chooser.requests) {
+            auto& items = menus.emplace_back();
+            for (const PopupMenuItem& item : request.items) items.emplace_back(item.id, item.text);
+        }
+        return menus;
+    }
     static std::vector<std::pair<UINT, std::string>> PaneMenuOf(CFrameWnd& frame)
     {
         PopupMenuChooser chooser;
@@ -507,6 +521,44 @@ TEST_F(ToolbarCustomizeTest, TheQuickCustomizeButtonOfAUserToolbarOffersCustomiz
     EXPECT_EQ(chooser.requests[0].items[0].id, ID_VIEW_CUSTOMIZE);
     EXPECT_EQ(chooser.requests[0].items[0].text, "Customize...");
     EXPECT_NE(Customize(), nullptr);
+}
+
+TEST_F(ToolbarCustomizeTest, ARightClickOnAUserToolbarShowsThePaneMenuAfterItsEditsAndAfterARestart)
+{
+    Start();
+    ASSERT_NE(OpenCustomize(), nullptr);
+    CToolBar* mine = MakeToolbar("Mine");
+    ASSERT_NE(mine, nullptr);
+    AddCommand("Mine", "File", "Save");
+    Customize()->close();
+    const UINT id = UINT(mine->GetDlgCtrlID());
+
+    // Clicked on its button and on its handle: the frame's bars, the user's, then Customize.
+    const auto checkRightClicks = [&](const char* when, const char* title) {
+        SCOPED_TRACE(when);
+        CToolBar* bar = BarTitled(title);
+        ASSERT_NE(bar, nullptr);
+        ASSERT_EQ(bar->GetButtons(), std::vector<UINT>{ID_FILE_SAVE});
+        Bar(*bar)->layout()->activate();
+        const std::vector<std::pair<UINT, std::string>> expected = {{AFX_IDW_TOOLBAR, "Standard"},
+                                                                    {IDR_ZOOM_TOOLBAR, "Zoom"},
+                                                                    {IDR_TABLE_TOOLBAR, "Table"},
+                                                                    {IDR_EDITBC_TOOLBAR, "Edit BC"},
+                                                                    {id, title},
+                                                                    {0, ""},
+                                                                    {ID_VIEW_CUSTOMIZE, "Customize..."}};
+        for (const QPoint point : {ButtonWidget(*bar, ID_FILE_SAVE)->geometry().center(), QPoint(2, 2)}) {
+            SCOPED_TRACE(testing::Message() << "at " << point.x() << ", " << point.y());
+            const auto menus = RightClick(*bar, point);
+            ASSERT_EQ(menus.size(), 1u);
+            EXPECT_EQ(menus[0], expected);
+        }
+    };
+    checkRightClicks("a button added", "Mine");
+    ASSERT_TRUE(Frame()->RenameToolBar(mine, "Ours"));
+    checkRightClicks("renamed", "Ours");
+    Restart();
+    checkRightClicks("restarted", "Ours");
 }
 
 TEST_F(ToolbarCustomizeTest, AToolbarNameThatIsEmptyOrTakenIsRefusedWithAMessageAndTheNameDialogStaysOpen)
