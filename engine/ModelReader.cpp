@@ -228,16 +228,6 @@ inline int NextByte(FILE* stream)
 #endif
 }
 
-inline bool StartsToken(int c)
-{
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-inline bool ContinuesToken(int c)
-{
-    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-}
-
 // The file's scanner, reading each number as the quantity it measures: converted into engine
 // units and refused when the converted value lies outside the quantity's range (an infinite
 // one included).

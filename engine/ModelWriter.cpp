@@ -169,16 +169,6 @@ bool IsMetric()
     return g_ModelControl.UnitSystem != 0;
 }
 
-inline bool StartsToken(char c)
-{
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-inline bool ContinuesToken(char c)
-{
-    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-}
-
 // The last number of the text (the one just written) as the reader's scanner takes it.
 struct WrittenNumber {
     std::string_view token;
