@@ -58,11 +58,3 @@ double UnitFactor(Quantity q, double lengthFactor, double distanceFactor)
     default: return 1;
     }
 }
-
-bool InRange(Quantity q, double v)
-{
-    if (q == AsNumber) return v == v && v - v == 0;
-    const double engine = v * UnitFactor(q);
-    const QuantityRange& range = QuantityRanges[q];
-    return engine >= range.low && engine <= range.high;
-}

@@ -48,9 +48,11 @@ double UnitFactor(Quantity q);
 // MetresPerFoot), distanceFactor length units per station unit (1000 or 5280).
 double UnitFactor(Quantity q, double lengthFactor, double distanceFactor);
 
-// True when the file value v of quantity q, converted into engine units, lies in its range
-// (false for a value that is not finite).
-bool InRange(Quantity q, double v);
+// True when v (engine units) lies in the range, its ends included; false for a NaN.
+inline bool Holds(const QuantityRange& range, double v)
+{
+    return v >= range.low && v <= range.high;
+}
 
 // A rectangular node's width, m: every area, depth and velocity divides by it.
 inline constexpr double NarrowestWidth = 1e-3;

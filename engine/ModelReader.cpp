@@ -241,7 +241,7 @@ struct ModelScanner : FieldScanner {
         if (code != ScanOk || quantity == AsNumber) return read;
         const double v = read * UnitFactor(quantity);
         const QuantityRange& range = RangeOf(quantity);
-        if (!(v >= range.low && v <= range.high)) {
+        if (!Holds(range, v)) {
             Refuse(*this, ValueOutOfRangeMessage, token, where, range.name, range.low, range.high, range.unit);
             return 0;
         }
@@ -609,7 +609,7 @@ int ReadModelFile(FILE* stream)
     // cover of the node's width holds give one that no reader takes back.
     const QuantityRange& concentrations = RangeOf(AsConcentration);
     for (const NodeRecord* n = g_Nodes; n; n = n->Next)
-        if (!(n->IceConcentration >= concentrations.low && n->IceConcentration <= concentrations.high)) {
+        if (!Holds(concentrations, n->IceConcentration)) {
             const int refused =
                 RefuseRead(StateOutOfRangeMessage, "ice concentration", n->Number, n->IceConcentration,
                            concentrations.name, concentrations.low, concentrations.high, concentrations.unit);
@@ -969,7 +969,7 @@ const char* DeriveInitialNodeState(NodeRecord* node, double* value, Quantity* qu
     };
     for (const auto& d : derived) {
         const QuantityRange& range = RangeOf(d.quantity);
-        if (!(d.value >= range.low && d.value <= range.high)) {
+        if (!Holds(range, d.value)) {
             *value = d.value;
             *quantity = d.quantity;
             return d.name;

@@ -197,7 +197,7 @@ double CheckLast(ModelText& t, Quantity q, const char* field, const char* kind =
     const WrittenNumber n = LastNumber(t.text);
     const double v = q == AsNumber ? n.value : n.value * UnitFactor(q);
     const QuantityRange& range = RangeOf(q);
-    if (q != AsNumber && !(v >= range.low && v <= range.high)) {
+    if (q != AsNumber && !Holds(range, v)) {
         char name[PlaceLength];
         if (kind) std::snprintf(name, sizeof name, "%s of %s %d", field, kind, item);
         else std::snprintf(name, sizeof name, "%s", field);
@@ -218,7 +218,7 @@ double PutReal(ModelText& t, double engine, Quantity q, const char* field, const
     if (q == AsNumber) return engine;
     const QuantityRange& range = RangeOf(q);
     if (NearRangeEnd(engine, range.low) || NearRangeEnd(engine, range.high)) return CheckLast(t, q, field, kind, item);
-    if (!(engine >= range.low && engine <= range.high)) CheckLast(t, q, field, kind, item);
+    if (!Holds(range, engine)) CheckLast(t, q, field, kind, item);
     return engine;
 }
 
