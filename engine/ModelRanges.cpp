@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/EngineData.h"
+#include "engine/TimeStepping.h"
 #include "engine/Units.h"
 
 namespace {
@@ -32,6 +33,13 @@ constexpr QuantityRange QuantityRanges[] = {
 };
 static_assert(std::size(QuantityRanges) == QuantityCount, "a range for every quantity");
 
+// The fields of a start date.
+constexpr int FirstMonth = 1, LastMonth = 12;
+constexpr int FirstDay = 1, LastDay = 31;
+constexpr int LastHour = 23;
+constexpr int LastMinute = 59;
+constexpr int LastSecond = 59;
+
 }  // namespace
 
 const QuantityRange& RangeOf(Quantity q)
@@ -57,4 +65,26 @@ double UnitFactor(Quantity q, double lengthFactor, double distanceFactor)
     case AsHours: return SecondsPerHour;
     default: return 1;
     }
+}
+
+bool IsKnownFileType(int fileType)
+{
+    return fileType >= FileTypeOpenWater && fileType <= FileTypeThermalIce;
+}
+
+bool IsSoundTimeStep(double deltaT)
+{
+    return deltaT > 0;
+}
+
+bool IsSoundMaxTimeStep(double maxDeltaT)
+{
+    return maxDeltaT >= MinimumTimeStep;
+}
+
+bool IsStartDateInRange(const int date[6])
+{
+    const int* d = date;
+    return d[1] >= FirstMonth && d[1] <= LastMonth && d[2] >= FirstDay && d[2] <= LastDay && d[3] >= 0 &&
+           d[3] <= LastHour && d[4] >= 0 && d[4] <= LastMinute && d[5] >= 0 && d[5] <= LastSecond;
 }

@@ -54,6 +54,17 @@ inline bool Holds(const QuantityRange& range, double v)
     return v >= range.low && v <= range.high;
 }
 
+// The lines before the header's blocks, as the model reader takes them and the writers write
+// them. A file type is one of FileTypeOpenWater to FileTypeThermalIce (engine/EngineData.h).
+bool IsKnownFileType(int fileType);
+// A time step, s, is above 0 (false for a NaN).
+bool IsSoundTimeStep(double deltaT);
+// The largest time step, s, is at least MinimumTimeStep (engine/TimeStepping.h; false for a NaN).
+bool IsSoundMaxTimeStep(double maxDeltaT);
+// True when a start date (year, month, day, hour, minute, second) has a month of 1 to 12, a day
+// of 1 to 31, an hour of 0 to 23 and a minute and a second of 0 to 59; any year.
+bool IsStartDateInRange(const int date[6]);
+
 // A rectangular node's width, m: every area, depth and velocity divides by it.
 inline constexpr double NarrowestWidth = 1e-3;
 inline constexpr double WidestWidth = 1e6;

@@ -659,21 +659,16 @@ int ReadModelHeader(FILE* stream)
     ModelScanner s(stream);
 
     mc.FileType = s.Integer();
-    if (!s.code && (mc.FileType < FileTypeOpenWater || mc.FileType > FileTypeThermalIce))
-        return Refuse(s, FileTypeMessage, mc.FileType);
+    if (!s.code && !IsKnownFileType(mc.FileType)) return Refuse(s, FileTypeMessage, mc.FileType);
     mc.DeltaT = s.Real();
-    if (!s.code && !(mc.DeltaT > 0))
-        return Refuse(s, TimeStepMessage, s.token);
+    if (!s.code && !IsSoundTimeStep(mc.DeltaT)) return Refuse(s, TimeStepMessage, s.token);
     mc.MaxDeltaT = s.Real();
-    if (!s.code && !(mc.MaxDeltaT >= MinimumTimeStep))
-        return Refuse(s, MaxTimeStepMessage, s.token, MinimumTimeStep);
+    if (!s.code && !IsSoundMaxTimeStep(mc.MaxDeltaT)) return Refuse(s, MaxTimeStepMessage, s.token, MinimumTimeStep);
     mc.ModelTime = s.Real();
     for (int& v : mc.StartDate) v = s.Integer();
     if (s.code) return s.code;
     const int* d = mc.StartDate;
-    if (d[1] < 1 || d[1] > 12 || d[2] < 1 || d[2] > 31 || d[3] < 0 || d[3] > 23 || d[4] < 0 || d[4] > 59 ||
-        d[5] < 0 || d[5] > 59)
-        return Refuse(s, StartDateMessage, d[0], d[1], d[2], d[3], d[4], d[5]);
+    if (!IsStartDateInRange(d)) return Refuse(s, StartDateMessage, d[0], d[1], d[2], d[3], d[4], d[5]);
     mc.FinalTime = mc.ModelTime + 2592000;
     ComputeCalendarDate(mc.CurrentDate);
     mc.Dimension = 1;

@@ -352,19 +352,17 @@ void FormatHeader(ModelText& t, SettingsAsRead* settings)
 {
     ModelControl& mc = g_ModelControl;
     t.Where("header");
-    if (mc.FileType < FileTypeOpenWater || mc.FileType > FileTypeThermalIce) Refuse(t, FileTypeMessage, mc.FileType);
+    if (!IsKnownFileType(mc.FileType)) Refuse(t, FileTypeMessage, mc.FileType);
     t.KeyInt(" File Type", mc.FileType);
     t.KeyReal(" Delta t (s)", mc.DeltaT);
-    if (const WrittenNumber n = LastNumber(t.text); !(n.value > 0))
+    if (const WrittenNumber n = LastNumber(t.text); !IsSoundTimeStep(n.value))
         Refuse(t, TimeStepMessage, std::string(n.token).c_str());
     t.KeyReal(" Max Delta t (s)", mc.MaxDeltaT);
-    if (const WrittenNumber n = LastNumber(t.text); !(n.value >= MinimumTimeStep))
+    if (const WrittenNumber n = LastNumber(t.text); !IsSoundMaxTimeStep(n.value))
         Refuse(t, MaxTimeStepMessage, std::string(n.token).c_str(), MinimumTimeStep);
     t.KeyReal(" Model Time (s)", mc.ModelTime);
     const int* d = mc.StartDate;
-    if (d[1] < 1 || d[1] > 12 || d[2] < 1 || d[2] > 31 || d[3] < 0 || d[3] > 23 || d[4] < 0 || d[4] > 59 || d[5] < 0 ||
-        d[5] > 59)
-        Refuse(t, StartDateMessage, d[0], d[1], d[2], d[3], d[4], d[5]);
+    if (!IsStartDateInRange(d)) Refuse(t, StartDateMessage, d[0], d[1], d[2], d[3], d[4], d[5]);
     char date[96];
     std::snprintf(date, sizeof date,
                   " Simulation Start DateTime (YYYY MM DD HH MM SS) = %4d %02d %02d %02d %02d %02d\n\n", d[0], d[1],
