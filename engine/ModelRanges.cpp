@@ -88,3 +88,23 @@ bool IsStartDateInRange(const int date[6])
     return d[1] >= FirstMonth && d[1] <= LastMonth && d[2] >= FirstDay && d[2] <= LastDay && d[3] >= 0 &&
            d[3] <= LastHour && d[4] >= 0 && d[4] <= LastMinute && d[5] >= 0 && d[5] <= LastSecond;
 }
+
+bool IsIceRoughnessMode(int mode)
+{
+    return mode >= 0 && mode <= LastIceRoughnessMode;
+}
+
+bool HasTooManyLevels(int sectionCode)
+{
+    return sectionCode > MaxSectionLevels || sectionCode < -MaxSectionLevels;
+}
+
+bool HasTooFewLevels(int sectionCode)
+{
+    return sectionCode == 1 || sectionCode == -1;
+}
+
+bool IsRectWidthInRange(double width)
+{
+    return width >= NarrowestWidth && width <= WidestWidth;
+}

@@ -71,3 +71,12 @@ inline constexpr double WidestWidth = 1e6;
 
 // The ice roughness modes of a node run from 0 to this.
 inline constexpr int LastIceRoughnessMode = 3;
+
+// The checks of a node row. An ice roughness mode runs from 0 to LastIceRoughnessMode.
+bool IsIceRoughnessMode(int mode);
+// A section code gives more levels than MaxSectionLevels (engine/EngineData.h) either way.
+bool HasTooManyLevels(int sectionCode);
+// A section code of 1 or -1 gives a table of one level, fewer than two.
+bool HasTooFewLevels(int sectionCode);
+// A rectangular node's width, m, from NarrowestWidth to WidestWidth (false for a NaN).
+bool IsRectWidthInRange(double width);

@@ -825,20 +825,18 @@ int ReadNodeRow(FILE* stream, int index)
         }
     node->TopWidth = node->RectWidth;
     if (s.code) return s.code;
-    if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > LastIceRoughnessMode)
+    if (!IsIceRoughnessMode(node->IceRoughnessMode))
         return Refuse(s, IceRoughnessModeMessage, node->IceRoughnessMode, node->Number);
     const int code = node->SectionCode;
-    if (code > MaxSectionLevels || code < -MaxSectionLevels)
-        return Refuse(s, TooManyLevelsMessage, code, node->Number, MaxSectionLevels);
-    if (code == 1 || code == -1)
-        return Refuse(s, TooFewLevelsMessage, code, node->Number);
+    if (HasTooManyLevels(code)) return Refuse(s, TooManyLevelsMessage, code, node->Number, MaxSectionLevels);
+    if (HasTooFewLevels(code)) return Refuse(s, TooFewLevelsMessage, code, node->Number);
 
     // Cross section, then the state the row gives.
     if (code != 0) {
         if (const int failure = ReadCrossSection(stream, node)) return failure;
     } else {
         // Every area, depth and velocity of a rectangular node divides by its width.
-        if (!(node->RectWidth >= NarrowestWidth && node->RectWidth <= WidestWidth))
+        if (!IsRectWidthInRange(node->RectWidth))
             return Refuse(s, RectWidthMessage, node->Number, node->RectWidth, NarrowestWidth, WidestWidth);
         node->CrossSection = nullptr;
     }

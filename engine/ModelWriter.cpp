@@ -499,13 +499,12 @@ void FormatNodeRow(ModelText& t, const NodeRecord* node, NodePlaces* places)
     // The first node of a number is the one the reader finds.
     places->emplace(node->Number, NodePlace{read.Chainage, read.Easting, read.Northing});
 
-    if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > LastIceRoughnessMode)
+    if (!IsIceRoughnessMode(node->IceRoughnessMode))
         Refuse(t, IceRoughnessModeMessage, node->IceRoughnessMode, node->Number);
     const int code = node->SectionCode;
-    if (code > MaxSectionLevels || code < -MaxSectionLevels)
-        Refuse(t, TooManyLevelsMessage, code, node->Number, MaxSectionLevels);
-    if (code == 1 || code == -1) Refuse(t, TooFewLevelsMessage, code, node->Number);
-    if (code == 0 && !(width >= NarrowestWidth && width <= WidestWidth))
+    if (HasTooManyLevels(code)) Refuse(t, TooManyLevelsMessage, code, node->Number, MaxSectionLevels);
+    if (HasTooFewLevels(code)) Refuse(t, TooFewLevelsMessage, code, node->Number);
+    if (code == 0 && !IsRectWidthInRange(width))
         Refuse(t, RectWidthMessage, node->Number, width, NarrowestWidth, WidestWidth);
     t.Put(" \n");
     if (code >= 2 || code <= -2) {
