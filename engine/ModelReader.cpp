@@ -648,10 +648,11 @@ int LoadModelFile(const std::filesystem::path& path)
 #define VASQUIL_READ_Int(quantity) s.Integer()
 #define VASQUIL_READ_HEADER_ROW(A, kind, owner, name, key, quantity, unit, value, style, rule)                         \
     VASQUIL_HEADER_OWNER_##owner.name = VASQUIL_READ_##kind(quantity);                                                 \
-    if (rule == SoundTolerance && !s.code && !IsSoundTolerance(VASQUIL_HEADER_OWNER_##owner.name))                     \
-        return Refuse(s, ToleranceMessage, VASQUIL_HEADER_SYSTEM_##owner, s.token, MinimumTolerance);                  \
-    if (rule == AboveZero && !s.code && !(VASQUIL_HEADER_OWNER_##owner.name > 0))                                      \
-        return Refuse(s, NotAboveZeroMessage, key, s.token);
+    if (!s.code && !MeetsHeaderRule(rule, VASQUIL_HEADER_OWNER_##owner.name)) {                                        \
+        if (rule == SoundTolerance)                                                                                    \
+            return Refuse(s, ToleranceMessage, VASQUIL_HEADER_SYSTEM_##owner, s.token, MinimumTolerance);              \
+        return Refuse(s, NotAboveZeroMessage, key, s.token);                                                           \
+    }
 
 int ReadModelHeader(FILE* stream)
 {

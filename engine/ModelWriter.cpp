@@ -304,13 +304,10 @@ void CheckHeaderRow(ModelText& t, double* setting, const char* key, Quantity qua
     while (*field == ' ') ++field;
     const double v = CheckLast(t, quantity, field);
     settings->emplace_back(setting, v);
-    if (rule == SoundTolerance && t.code == WriteOk && !IsSoundTolerance(v)) {
+    if (t.code == WriteOk && !MeetsHeaderRule(rule, v)) {
         const std::string token(LastNumber(t.text).token);
-        Refuse(t, ToleranceMessage, system, token.c_str(), MinimumTolerance);
-    }
-    if (rule == AboveZero && t.code == WriteOk && !(v > 0)) {
-        const std::string token(LastNumber(t.text).token);
-        Refuse(t, NotAboveZeroMessage, field, token.c_str());
+        if (rule == SoundTolerance) Refuse(t, ToleranceMessage, system, token.c_str(), MinimumTolerance);
+        else Refuse(t, NotAboveZeroMessage, field, token.c_str());
     }
 }
 
