@@ -782,15 +782,10 @@ int ReadModelHeader(FILE* stream)
 
         mc.ThermalIceOn = 1;
         mc.ThermalMode = 1;
-        if (mc.MinSurfaceIceConcentration < 0) mc.MinSurfaceIceConcentration = 0;
-        if (mc.MaxSurfaceIceConcentration > 1) mc.MaxSurfaceIceConcentration = 1;
-        if (mc.MinSurfaceIceConcentration > mc.MaxSurfaceIceConcentration) {
-            mc.MaxSurfaceIceConcentration = 1;
-            mc.MinSurfaceIceConcentration = 0.01;
-        }
+        KeepSurfaceIceConcentrationsInOrder(mc.MinSurfaceIceConcentration, mc.MaxSurfaceIceConcentration);
         ClampUnit(thermal.Theta);
     }
-    if (mc.FileType > FileTypeOpenWater) mc.IceDensity = mc.IceSpecificGravity * mc.WaterDensity;
+    if (mc.FileType > FileTypeOpenWater) mc.IceDensity = IceDensityOf(mc);
     return s.code;
 }
 #undef VASQUIL_READ_HEADER_ROW

@@ -269,14 +269,13 @@ public:
     {
         ModelControl& mc = g_ModelControl;
         for (const auto& [field, value] : settings) Set(*field, value);
-        if (mc.FileType > FileTypeOpenWater) Set(mc.IceDensity, mc.IceSpecificGravity * mc.WaterDensity);
+        if (mc.FileType > FileTypeOpenWater) Set(mc.IceDensity, IceDensityOf(mc));
         if (mc.FileType == FileTypeThermalIce) {
-            if (mc.MinSurfaceIceConcentration < 0) Set(mc.MinSurfaceIceConcentration, 0.0);
-            if (mc.MaxSurfaceIceConcentration > 1) Set(mc.MaxSurfaceIceConcentration, 1.0);
-            if (mc.MinSurfaceIceConcentration > mc.MaxSurfaceIceConcentration) {
-                Set(mc.MaxSurfaceIceConcentration, 1.0);
-                Set(mc.MinSurfaceIceConcentration, 0.01);
-            }
+            double low = mc.MinSurfaceIceConcentration;
+            double high = mc.MaxSurfaceIceConcentration;
+            KeepSurfaceIceConcentrationsInOrder(low, high);
+            Set(mc.MinSurfaceIceConcentration, low);
+            Set(mc.MaxSurfaceIceConcentration, high);
         }
     }
     ~ControlAsRead()
