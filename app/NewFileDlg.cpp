@@ -84,7 +84,14 @@ void CNewFileDlg::OnOK()
         AfxMessageBox(NoPathText);
         return;
     }
-    const int check = CheckNewChannelShape(Shape);
+    // The shape's values are judged (each node built and read back) once, and only of a shape
+    // they can be judged of.
+    int check = CheckNewChannelDiscretization(Shape);
+    NewChannelRefusal refusal;
+    if (check == NewChannelOk) {
+        refusal = CheckNewChannelValues(Shape);
+        check = refusal.Result;
+    }
     for (const Refusal& r : ShapeRefusals) {
         if (r.code == check) {
             AfxMessageBox(r.text);
@@ -94,7 +101,6 @@ void CNewFileDlg::OnOK()
     }
     // A value whose file the model reader would refuse: nothing is written.
     if (check == NewChannelOutOfRange) {
-        const NewChannelRefusal refusal = CheckNewChannelValues(Shape);
         for (const ShapeField& f : ShapeFields) {
             if (f.field != refusal.Field) continue;
             AfxMessageBox(

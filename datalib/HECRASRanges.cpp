@@ -62,7 +62,7 @@ bool ModelHolds(Quantity q, double value, int unitSystem)
 {
     const QuantityRange& range = RangeOf(q);
     const double engine = value * EngineFactor(q, unitSystem);
-    return engine >= range.low && engine <= range.high;
+    return Holds(range, engine);
 }
 
 std::string ValueText(Quantity q, double value, int unitSystem)

@@ -11,6 +11,7 @@
 #include "datalib/HECRASMessages.h"
 #include "datalib/NewChannelModel.h"
 #include "datalib/TextFormat.h"
+#include "engine/ModelRanges.h"
 #include "engine/OutputTargets.h"
 
 namespace VQXHECRASDataLib {
@@ -128,8 +129,7 @@ VQXConversionResult VQXHECRASDataSet::WriteConvertedModel(const std::filesystem:
             return ConversionFailure(ConversionNotPrepared);
     }
     const VQXStartDate& d = start;
-    if (d[1] < 1 || d[1] > 12 || d[2] < 1 || d[2] > 31 || d[3] < 0 || d[3] > 23 || d[4] < 0 || d[4] > 59 || d[5] < 0 ||
-        d[5] > 59)
+    if (!IsStartDateInRange(d.data()))
         return ConversionFailure(ConversionBadStartDate, d[0], d[1], d[2], d[3], d[4], d[5]);
     std::string message;
     if (CheckOutputTarget(path, ModelWhat, &message) != TargetOk)

@@ -173,7 +173,7 @@ void ModelState::PushGlobalSettings()
 #define VASQUIL_PUSH_SETTING(type, name) mc.name = name;
     VASQUIL_GLOBAL_SETTINGS(VASQUIL_PUSH_SETTING)
 #undef VASQUIL_PUSH_SETTING
-    mc.IceDensity = IceSpecificGravity * mc.WaterDensity;
+    mc.IceDensity = IceDensityOf(mc);
     InitialiseModel();
 }
 

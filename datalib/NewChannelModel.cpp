@@ -367,10 +367,16 @@ CalendarDate LocalDateNow()
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-int CheckNewChannelShape(const NewChannelShape& shape)
+int CheckNewChannelDiscretization(const NewChannelShape& shape)
 {
     if (shape.NodeCount < 2) return NewChannelTooFewNodes;
     if (!(shape.Spacing > 0)) return NewChannelSpacingNotPositive;
+    return NewChannelOk;
+}
+
+int CheckNewChannelShape(const NewChannelShape& shape)
+{
+    if (const int check = CheckNewChannelDiscretization(shape); check != NewChannelOk) return check;
     return CheckNewChannelValues(shape).Result;
 }
 

@@ -85,8 +85,12 @@ struct NewChannelRefusal {
     VQXEditRanges::EditRange Range{};  // what Value must lie in
 };
 
-// NewChannelOk, or why no model can be made of the shape (too few nodes, spacing not above 0,
-// or the result of CheckNewChannelValues).
+// NewChannelTooFewNodes for fewer than two nodes, NewChannelSpacingNotPositive for a spacing
+// not above 0, else NewChannelOk: the shapes CheckNewChannelValues can judge. Builds no node.
+int CheckNewChannelDiscretization(const NewChannelShape& shape);
+
+// NewChannelOk, or why no model can be made of the shape (the result of
+// CheckNewChannelDiscretization, else that of CheckNewChannelValues).
 int CheckNewChannelShape(const NewChannelShape& shape);
 
 // The first value of a shape of two nodes or more whose file the model reader would refuse:

@@ -212,6 +212,24 @@ void ReleaseWaterQuality()
     SetWaterQualityDefaults();
 }
 
+double IceDensityOf(const ModelControl& mc)
+{
+    return mc.IceSpecificGravity * mc.WaterDensity;
+}
+
+void KeepSurfaceIceConcentrationsInOrder(double& low, double& high)
+{
+    // The limits that a pair in the wrong order gives way to.
+    constexpr double FallbackLow = 0.01;
+    constexpr double FallbackHigh = 1;
+    if (low < 0) low = 0;
+    if (high > 1) high = 1;
+    if (low > high) {
+        high = FallbackHigh;
+        low = FallbackLow;
+    }
+}
+
 void SetNodeDefaults(NodeRecord* node)
 {
     std::memset(static_cast<void*>(node), 0, sizeof(NodeRecord));

@@ -32,14 +32,19 @@ constexpr WriteMessage WriteMessages[] = {
 thread_local int t_WriteError = 0;
 thread_local char t_WriteFailure[PlaceLength + TokenCapacity + 200] = "";
 
+// Copies a printed line into kept (capacity bytes), cut to fit, without the blanks and line
+// ends before and after its text.
+void KeepLine(char* kept, size_t capacity, const char* line)
+{
+    while (*line == ' ' || *line == '\n') ++line;
+    std::snprintf(kept, capacity, "%s", line);
+    for (size_t n = std::strlen(kept); n > 0 && (kept[n - 1] == '\n' || kept[n - 1] == ' '); --n) kept[n - 1] = '\0';
+}
+
 // Keeps a printed failure line for LastWriteFailure, without its leading blank and line end.
 void KeepWriteFailure(const char* line)
 {
-    while (*line == ' ' || *line == '\n') ++line;
-    std::snprintf(t_WriteFailure, sizeof t_WriteFailure, "%s", line);
-    for (size_t n = std::strlen(t_WriteFailure);
-         n > 0 && (t_WriteFailure[n - 1] == '\n' || t_WriteFailure[n - 1] == ' '); --n)
-        t_WriteFailure[n - 1] = '\0';
+    KeepLine(t_WriteFailure, sizeof t_WriteFailure, line);
 }
 
 // Order of magnitude of a decimal number that overflowed or underflowed a double: positive
@@ -168,11 +173,7 @@ void RefuseLineWith(const char* format, std::va_list args)
     char line[sizeof s_Refusal];
     std::vsnprintf(line, sizeof line, format, args);
     std::fputs(line, stdout);
-    const char* start = line;
-    while (*start == ' ' || *start == '\n') ++start;
-    std::snprintf(s_Refusal, sizeof s_Refusal, "%s", start);
-    for (size_t n = std::strlen(s_Refusal); n > 0 && (s_Refusal[n - 1] == '\n' || s_Refusal[n - 1] == ' '); --n)
-        s_Refusal[n - 1] = '\0';
+    KeepLine(s_Refusal, sizeof s_Refusal, line);
 }
 
 void RefuseLine(const char* format, ...)

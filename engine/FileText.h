@@ -32,6 +32,19 @@ inline constexpr int TokenCapacity = TokenLength + 1;
 // Room for the name of a place in a file ("row of node 12") in the messages.
 inline constexpr int PlaceLength = 96;
 
+// The characters of a number token (c a byte as getc gives it, or a char): the first is a digit,
+// a sign or a point; the rest are digits, points, signs and exponent letters. Readers scan and
+// writers check what they wrote back by these.
+inline bool StartsToken(int c)
+{
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+inline bool ContinuesToken(int c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+}
+
 // The C library's text-to-double conversion of a token, independent of the locale: the longest
 // valid prefix is converted, a token without one gives 0. Returns false when the value is too
 // large for a double; a value too small for one becomes zero.

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "engine/EngineData.h"
+#include "engine/FiniteElements.h"
 
 // Which blocks the header of a file type holds, after the hydrodynamic block that every header
 // holds: the water temperature, the ice block, then the block of the file type itself.
@@ -39,12 +40,23 @@ enum HeaderRowStyle {
 };
 
 // What the reader checks of a header value once read (and the writer and the editors check
-// before they keep one).
+// before they keep one); MeetsHeaderRule is the check.
 enum HeaderRowRule {
     AnyValue,
     SoundTolerance,  // a Newton tolerance: at least MinimumTolerance and below 1 (IsSoundTolerance)
     AboveZero,       // above 0: the state a read derives divides by it (the specific gravity of ice)
 };
+
+// True when v passes the rule (a NaN passes only AnyValue).
+inline bool MeetsHeaderRule(HeaderRowRule rule, double v)
+{
+    switch (rule) {
+    case SoundTolerance: return IsSoundTolerance(v);
+    case AboveZero: return v > 0;
+    case AnyValue: break;
+    }
+    return true;
+}
 
 // The hydrodynamic settings, in every model.
 #define VASQUIL_HYDRO_HEADER(R, A)                                                                         \

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/EngineData.h"
+#include "engine/TimeStepping.h"
 #include "engine/Units.h"
 
 namespace {
@@ -31,6 +32,13 @@ constexpr QuantityRange QuantityRanges[] = {
     {"frazil concentration", -1, 0.999, ""},
 };
 static_assert(std::size(QuantityRanges) == QuantityCount, "a range for every quantity");
+
+// The fields of a start date.
+constexpr int FirstMonth = 1, LastMonth = 12;
+constexpr int FirstDay = 1, LastDay = 31;
+constexpr int LastHour = 23;
+constexpr int LastMinute = 59;
+constexpr int LastSecond = 59;
 
 }  // namespace
 
@@ -59,10 +67,44 @@ double UnitFactor(Quantity q, double lengthFactor, double distanceFactor)
     }
 }
 
-bool InRange(Quantity q, double v)
+bool IsKnownFileType(int fileType)
 {
-    if (q == AsNumber) return v == v && v - v == 0;
-    const double engine = v * UnitFactor(q);
-    const QuantityRange& range = QuantityRanges[q];
-    return engine >= range.low && engine <= range.high;
+    return fileType >= FileTypeOpenWater && fileType <= FileTypeThermalIce;
+}
+
+bool IsSoundTimeStep(double deltaT)
+{
+    return deltaT > 0;
+}
+
+bool IsSoundMaxTimeStep(double maxDeltaT)
+{
+    return maxDeltaT >= MinimumTimeStep;
+}
+
+bool IsStartDateInRange(const int date[6])
+{
+    const int* d = date;
+    return d[1] >= FirstMonth && d[1] <= LastMonth && d[2] >= FirstDay && d[2] <= LastDay && d[3] >= 0 &&
+           d[3] <= LastHour && d[4] >= 0 && d[4] <= LastMinute && d[5] >= 0 && d[5] <= LastSecond;
+}
+
+bool IsIceRoughnessMode(int mode)
+{
+    return mode >= 0 && mode <= LastIceRoughnessMode;
+}
+
+bool HasTooManyLevels(int sectionCode)
+{
+    return sectionCode > MaxSectionLevels || sectionCode < -MaxSectionLevels;
+}
+
+bool HasTooFewLevels(int sectionCode)
+{
+    return sectionCode == 1 || sectionCode == -1;
+}
+
+bool IsRectWidthInRange(double width)
+{
+    return width >= NarrowestWidth && width <= WidestWidth;
 }

@@ -48,9 +48,22 @@ double UnitFactor(Quantity q);
 // MetresPerFoot), distanceFactor length units per station unit (1000 or 5280).
 double UnitFactor(Quantity q, double lengthFactor, double distanceFactor);
 
-// True when the file value v of quantity q, converted into engine units, lies in its range
-// (false for a value that is not finite).
-bool InRange(Quantity q, double v);
+// True when v (engine units) lies in the range, its ends included; false for a NaN.
+inline bool Holds(const QuantityRange& range, double v)
+{
+    return v >= range.low && v <= range.high;
+}
+
+// The lines before the header's blocks, as the model reader takes them and the writers write
+// them. A file type is one of FileTypeOpenWater to FileTypeThermalIce (engine/EngineData.h).
+bool IsKnownFileType(int fileType);
+// A time step, s, is above 0 (false for a NaN).
+bool IsSoundTimeStep(double deltaT);
+// The largest time step, s, is at least MinimumTimeStep (engine/TimeStepping.h; false for a NaN).
+bool IsSoundMaxTimeStep(double maxDeltaT);
+// True when a start date (year, month, day, hour, minute, second) has a month of 1 to 12, a day
+// of 1 to 31, an hour of 0 to 23 and a minute and a second of 0 to 59; any year.
+bool IsStartDateInRange(const int date[6]);
 
 // A rectangular node's width, m: every area, depth and velocity divides by it.
 inline constexpr double NarrowestWidth = 1e-3;
@@ -58,3 +71,12 @@ inline constexpr double WidestWidth = 1e6;
 
 // The ice roughness modes of a node run from 0 to this.
 inline constexpr int LastIceRoughnessMode = 3;
+
+// The checks of a node row. An ice roughness mode runs from 0 to LastIceRoughnessMode.
+bool IsIceRoughnessMode(int mode);
+// A section code gives more levels than MaxSectionLevels (engine/EngineData.h) either way.
+bool HasTooManyLevels(int sectionCode);
+// A section code of 1 or -1 gives a table of one level, fewer than two.
+bool HasTooFewLevels(int sectionCode);
+// A rectangular node's width, m, from NarrowestWidth to WidestWidth (false for a NaN).
+bool IsRectWidthInRange(double width);

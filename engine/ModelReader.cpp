@@ -228,16 +228,6 @@ inline int NextByte(FILE* stream)
 #endif
 }
 
-inline bool StartsToken(int c)
-{
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-inline bool ContinuesToken(int c)
-{
-    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-}
-
 // The file's scanner, reading each number as the quantity it measures: converted into engine
 // units and refused when the converted value lies outside the quantity's range (an infinite
 // one included).
@@ -251,7 +241,7 @@ struct ModelScanner : FieldScanner {
         if (code != ScanOk || quantity == AsNumber) return read;
         const double v = read * UnitFactor(quantity);
         const QuantityRange& range = RangeOf(quantity);
-        if (!(v >= range.low && v <= range.high)) {
+        if (!Holds(range, v)) {
             Refuse(*this, ValueOutOfRangeMessage, token, where, range.name, range.low, range.high, range.unit);
             return 0;
         }
@@ -619,7 +609,7 @@ int ReadModelFile(FILE* stream)
     // cover of the node's width holds give one that no reader takes back.
     const QuantityRange& concentrations = RangeOf(AsConcentration);
     for (const NodeRecord* n = g_Nodes; n; n = n->Next)
-        if (!(n->IceConcentration >= concentrations.low && n->IceConcentration <= concentrations.high)) {
+        if (!Holds(concentrations, n->IceConcentration)) {
             const int refused =
                 RefuseRead(StateOutOfRangeMessage, "ice concentration", n->Number, n->IceConcentration,
                            concentrations.name, concentrations.low, concentrations.high, concentrations.unit);
@@ -658,10 +648,11 @@ int LoadModelFile(const std::filesystem::path& path)
 #define VASQUIL_READ_Int(quantity) s.Integer()
 #define VASQUIL_READ_HEADER_ROW(A, kind, owner, name, key, quantity, unit, value, style, rule)                         \
     VASQUIL_HEADER_OWNER_##owner.name = VASQUIL_READ_##kind(quantity);                                                 \
-    if (rule == SoundTolerance && !s.code && !IsSoundTolerance(VASQUIL_HEADER_OWNER_##owner.name))                     \
-        return Refuse(s, ToleranceMessage, VASQUIL_HEADER_SYSTEM_##owner, s.token, MinimumTolerance);                  \
-    if (rule == AboveZero && !s.code && !(VASQUIL_HEADER_OWNER_##owner.name > 0))                                      \
-        return Refuse(s, NotAboveZeroMessage, key, s.token);
+    if (!s.code && !MeetsHeaderRule(rule, VASQUIL_HEADER_OWNER_##owner.name)) {                                        \
+        if (rule == SoundTolerance)                                                                                    \
+            return Refuse(s, ToleranceMessage, VASQUIL_HEADER_SYSTEM_##owner, s.token, MinimumTolerance);              \
+        return Refuse(s, NotAboveZeroMessage, key, s.token);                                                           \
+    }
 
 int ReadModelHeader(FILE* stream)
 {
@@ -669,21 +660,16 @@ int ReadModelHeader(FILE* stream)
     ModelScanner s(stream);
 
     mc.FileType = s.Integer();
-    if (!s.code && (mc.FileType < FileTypeOpenWater || mc.FileType > FileTypeThermalIce))
-        return Refuse(s, FileTypeMessage, mc.FileType);
+    if (!s.code && !IsKnownFileType(mc.FileType)) return Refuse(s, FileTypeMessage, mc.FileType);
     mc.DeltaT = s.Real();
-    if (!s.code && !(mc.DeltaT > 0))
-        return Refuse(s, TimeStepMessage, s.token);
+    if (!s.code && !IsSoundTimeStep(mc.DeltaT)) return Refuse(s, TimeStepMessage, s.token);
     mc.MaxDeltaT = s.Real();
-    if (!s.code && !(mc.MaxDeltaT >= MinimumTimeStep))
-        return Refuse(s, MaxTimeStepMessage, s.token, MinimumTimeStep);
+    if (!s.code && !IsSoundMaxTimeStep(mc.MaxDeltaT)) return Refuse(s, MaxTimeStepMessage, s.token, MinimumTimeStep);
     mc.ModelTime = s.Real();
     for (int& v : mc.StartDate) v = s.Integer();
     if (s.code) return s.code;
     const int* d = mc.StartDate;
-    if (d[1] < 1 || d[1] > 12 || d[2] < 1 || d[2] > 31 || d[3] < 0 || d[3] > 23 || d[4] < 0 || d[4] > 59 ||
-        d[5] < 0 || d[5] > 59)
-        return Refuse(s, StartDateMessage, d[0], d[1], d[2], d[3], d[4], d[5]);
+    if (!IsStartDateInRange(d)) return Refuse(s, StartDateMessage, d[0], d[1], d[2], d[3], d[4], d[5]);
     mc.FinalTime = mc.ModelTime + 2592000;
     ComputeCalendarDate(mc.CurrentDate);
     mc.Dimension = 1;
@@ -796,15 +782,10 @@ int ReadModelHeader(FILE* stream)
 
         mc.ThermalIceOn = 1;
         mc.ThermalMode = 1;
-        if (mc.MinSurfaceIceConcentration < 0) mc.MinSurfaceIceConcentration = 0;
-        if (mc.MaxSurfaceIceConcentration > 1) mc.MaxSurfaceIceConcentration = 1;
-        if (mc.MinSurfaceIceConcentration > mc.MaxSurfaceIceConcentration) {
-            mc.MaxSurfaceIceConcentration = 1;
-            mc.MinSurfaceIceConcentration = 0.01;
-        }
+        KeepSurfaceIceConcentrationsInOrder(mc.MinSurfaceIceConcentration, mc.MaxSurfaceIceConcentration);
         ClampUnit(thermal.Theta);
     }
-    if (mc.FileType > FileTypeOpenWater) mc.IceDensity = mc.IceSpecificGravity * mc.WaterDensity;
+    if (mc.FileType > FileTypeOpenWater) mc.IceDensity = IceDensityOf(mc);
     return s.code;
 }
 #undef VASQUIL_READ_HEADER_ROW
@@ -840,20 +821,18 @@ int ReadNodeRow(FILE* stream, int index)
         }
     node->TopWidth = node->RectWidth;
     if (s.code) return s.code;
-    if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > LastIceRoughnessMode)
+    if (!IsIceRoughnessMode(node->IceRoughnessMode))
         return Refuse(s, IceRoughnessModeMessage, node->IceRoughnessMode, node->Number);
     const int code = node->SectionCode;
-    if (code > MaxSectionLevels || code < -MaxSectionLevels)
-        return Refuse(s, TooManyLevelsMessage, code, node->Number, MaxSectionLevels);
-    if (code == 1 || code == -1)
-        return Refuse(s, TooFewLevelsMessage, code, node->Number);
+    if (HasTooManyLevels(code)) return Refuse(s, TooManyLevelsMessage, code, node->Number, MaxSectionLevels);
+    if (HasTooFewLevels(code)) return Refuse(s, TooFewLevelsMessage, code, node->Number);
 
     // Cross section, then the state the row gives.
     if (code != 0) {
         if (const int failure = ReadCrossSection(stream, node)) return failure;
     } else {
         // Every area, depth and velocity of a rectangular node divides by its width.
-        if (!(node->RectWidth >= NarrowestWidth && node->RectWidth <= WidestWidth))
+        if (!IsRectWidthInRange(node->RectWidth))
             return Refuse(s, RectWidthMessage, node->Number, node->RectWidth, NarrowestWidth, WidestWidth);
         node->CrossSection = nullptr;
     }
@@ -979,7 +958,7 @@ const char* DeriveInitialNodeState(NodeRecord* node, double* value, Quantity* qu
     };
     for (const auto& d : derived) {
         const QuantityRange& range = RangeOf(d.quantity);
-        if (!(d.value >= range.low && d.value <= range.high)) {
+        if (!Holds(range, d.value)) {
             *value = d.value;
             *quantity = d.quantity;
             return d.name;

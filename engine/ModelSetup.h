@@ -1,12 +1,20 @@
 // Defaults, lifetime and derived state of the engine data.
 #pragma once
 
+struct ModelControl;
 struct NodeRecord;
 
 // A fresh control block: every setting at its default (the model header's from
 // engine/ModelHeader.h), counts, clock and schedules at 0, every equation system at its
 // defaults. Returns 0.
 int SetModelDefaults();
+// The density of ice, kg/m3: mc's specific gravity of ice times its density of water (kg/m3).
+// IceDensity holds it once an ice model is read or the settings are changed.
+double IceDensityOf(const ModelControl& mc);
+// The surface ice concentration limits of a thermal ice model as a read keeps them: the lowest
+// (low) not below 0, the highest (high) not above 1, and, should low still lie above high, 0.01
+// and 1. A NaN is kept.
+void KeepSurfaceIceConcentrationsInOrder(double& low, double& high);
 // A node as a fresh row has it: all 0 but its roughness, hydro code, zone and heat-exchange
 // defaults.
 void SetNodeDefaults(NodeRecord* node);

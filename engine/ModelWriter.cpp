@@ -169,16 +169,6 @@ bool IsMetric()
     return g_ModelControl.UnitSystem != 0;
 }
 
-inline bool StartsToken(char c)
-{
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-inline bool ContinuesToken(char c)
-{
-    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
-}
-
 // The last number of the text (the one just written) as the reader's scanner takes it.
 struct WrittenNumber {
     std::string_view token;
@@ -207,7 +197,7 @@ double CheckLast(ModelText& t, Quantity q, const char* field, const char* kind =
     const WrittenNumber n = LastNumber(t.text);
     const double v = q == AsNumber ? n.value : n.value * UnitFactor(q);
     const QuantityRange& range = RangeOf(q);
-    if (q != AsNumber && !(v >= range.low && v <= range.high)) {
+    if (q != AsNumber && !Holds(range, v)) {
         char name[PlaceLength];
         if (kind) std::snprintf(name, sizeof name, "%s of %s %d", field, kind, item);
         else std::snprintf(name, sizeof name, "%s", field);
@@ -228,7 +218,7 @@ double PutReal(ModelText& t, double engine, Quantity q, const char* field, const
     if (q == AsNumber) return engine;
     const QuantityRange& range = RangeOf(q);
     if (NearRangeEnd(engine, range.low) || NearRangeEnd(engine, range.high)) return CheckLast(t, q, field, kind, item);
-    if (!(engine >= range.low && engine <= range.high)) CheckLast(t, q, field, kind, item);
+    if (!Holds(range, engine)) CheckLast(t, q, field, kind, item);
     return engine;
 }
 
@@ -279,14 +269,13 @@ public:
     {
         ModelControl& mc = g_ModelControl;
         for (const auto& [field, value] : settings) Set(*field, value);
-        if (mc.FileType > FileTypeOpenWater) Set(mc.IceDensity, mc.IceSpecificGravity * mc.WaterDensity);
+        if (mc.FileType > FileTypeOpenWater) Set(mc.IceDensity, IceDensityOf(mc));
         if (mc.FileType == FileTypeThermalIce) {
-            if (mc.MinSurfaceIceConcentration < 0) Set(mc.MinSurfaceIceConcentration, 0.0);
-            if (mc.MaxSurfaceIceConcentration > 1) Set(mc.MaxSurfaceIceConcentration, 1.0);
-            if (mc.MinSurfaceIceConcentration > mc.MaxSurfaceIceConcentration) {
-                Set(mc.MaxSurfaceIceConcentration, 1.0);
-                Set(mc.MinSurfaceIceConcentration, 0.01);
-            }
+            double low = mc.MinSurfaceIceConcentration;
+            double high = mc.MaxSurfaceIceConcentration;
+            KeepSurfaceIceConcentrationsInOrder(low, high);
+            Set(mc.MinSurfaceIceConcentration, low);
+            Set(mc.MaxSurfaceIceConcentration, high);
         }
     }
     ~ControlAsRead()
@@ -314,13 +303,10 @@ void CheckHeaderRow(ModelText& t, double* setting, const char* key, Quantity qua
     while (*field == ' ') ++field;
     const double v = CheckLast(t, quantity, field);
     settings->emplace_back(setting, v);
-    if (rule == SoundTolerance && t.code == WriteOk && !IsSoundTolerance(v)) {
+    if (t.code == WriteOk && !MeetsHeaderRule(rule, v)) {
         const std::string token(LastNumber(t.text).token);
-        Refuse(t, ToleranceMessage, system, token.c_str(), MinimumTolerance);
-    }
-    if (rule == AboveZero && t.code == WriteOk && !(v > 0)) {
-        const std::string token(LastNumber(t.text).token);
-        Refuse(t, NotAboveZeroMessage, field, token.c_str());
+        if (rule == SoundTolerance) Refuse(t, ToleranceMessage, system, token.c_str(), MinimumTolerance);
+        else Refuse(t, NotAboveZeroMessage, field, token.c_str());
     }
 }
 
@@ -362,19 +348,17 @@ void FormatHeader(ModelText& t, SettingsAsRead* settings)
 {
     ModelControl& mc = g_ModelControl;
     t.Where("header");
-    if (mc.FileType < FileTypeOpenWater || mc.FileType > FileTypeThermalIce) Refuse(t, FileTypeMessage, mc.FileType);
+    if (!IsKnownFileType(mc.FileType)) Refuse(t, FileTypeMessage, mc.FileType);
     t.KeyInt(" File Type", mc.FileType);
     t.KeyReal(" Delta t (s)", mc.DeltaT);
-    if (const WrittenNumber n = LastNumber(t.text); !(n.value > 0))
+    if (const WrittenNumber n = LastNumber(t.text); !IsSoundTimeStep(n.value))
         Refuse(t, TimeStepMessage, std::string(n.token).c_str());
     t.KeyReal(" Max Delta t (s)", mc.MaxDeltaT);
-    if (const WrittenNumber n = LastNumber(t.text); !(n.value >= MinimumTimeStep))
+    if (const WrittenNumber n = LastNumber(t.text); !IsSoundMaxTimeStep(n.value))
         Refuse(t, MaxTimeStepMessage, std::string(n.token).c_str(), MinimumTimeStep);
     t.KeyReal(" Model Time (s)", mc.ModelTime);
     const int* d = mc.StartDate;
-    if (d[1] < 1 || d[1] > 12 || d[2] < 1 || d[2] > 31 || d[3] < 0 || d[3] > 23 || d[4] < 0 || d[4] > 59 || d[5] < 0 ||
-        d[5] > 59)
-        Refuse(t, StartDateMessage, d[0], d[1], d[2], d[3], d[4], d[5]);
+    if (!IsStartDateInRange(d)) Refuse(t, StartDateMessage, d[0], d[1], d[2], d[3], d[4], d[5]);
     char date[96];
     std::snprintf(date, sizeof date,
                   " Simulation Start DateTime (YYYY MM DD HH MM SS) = %4d %02d %02d %02d %02d %02d\n\n", d[0], d[1],
@@ -511,13 +495,12 @@ void FormatNodeRow(ModelText& t, const NodeRecord* node, NodePlaces* places)
     // The first node of a number is the one the reader finds.
     places->emplace(node->Number, NodePlace{read.Chainage, read.Easting, read.Northing});
 
-    if (node->IceRoughnessMode < 0 || node->IceRoughnessMode > LastIceRoughnessMode)
+    if (!IsIceRoughnessMode(node->IceRoughnessMode))
         Refuse(t, IceRoughnessModeMessage, node->IceRoughnessMode, node->Number);
     const int code = node->SectionCode;
-    if (code > MaxSectionLevels || code < -MaxSectionLevels)
-        Refuse(t, TooManyLevelsMessage, code, node->Number, MaxSectionLevels);
-    if (code == 1 || code == -1) Refuse(t, TooFewLevelsMessage, code, node->Number);
-    if (code == 0 && !(width >= NarrowestWidth && width <= WidestWidth))
+    if (HasTooManyLevels(code)) Refuse(t, TooManyLevelsMessage, code, node->Number, MaxSectionLevels);
+    if (HasTooFewLevels(code)) Refuse(t, TooFewLevelsMessage, code, node->Number);
+    if (code == 0 && !IsRectWidthInRange(width))
         Refuse(t, RectWidthMessage, node->Number, width, NarrowestWidth, WidestWidth);
     t.Put(" \n");
     if (code >= 2 || code <= -2) {

@@ -48,7 +48,7 @@ inline double WQUnitFactor(WQQuantity q)
 // number).
 inline bool InWQRange(WQQuantity q, double v)
 {
-    return v >= WQRanges[q].low && v <= WQRanges[q].high;
+    return Holds(WQRanges[q], v);
 }
 
 // A setting of the water-quality solution (equation system 3) in the header, after the type and

@@ -202,6 +202,42 @@ TEST(EditRangesTest, EveryNewChannelTheCheckTakesIsReadBack)
     }
 }
 
+// The count and spacing of the nodes are judged before any node is built: fewer than two nodes
+// or a spacing not above 0 are refused by that check, and by the whole check and the writer with
+// the same result; values out of range are left to CheckNewChannelValues.
+TEST(EditRangesTest, TheDiscretizationCheckJudgesTheNodesAndTheirSpacingOnly)
+{
+    struct Case {
+        const char* name;
+        int nodes;
+        double spacing;
+        int result;
+    };
+    const Case cases[] = {
+        {"one node", 1, 0.1, NewChannelTooFewNodes},
+        {"no node", 0, 0.1, NewChannelTooFewNodes},
+        {"one node and no spacing", 1, 0.0, NewChannelTooFewNodes},
+        {"no spacing", 3, 0.0, NewChannelSpacingNotPositive},
+        {"a negative spacing", 3, -0.1, NewChannelSpacingNotPositive},
+        {"a spacing that is no number", 3, std::numeric_limits<double>::quiet_NaN(), NewChannelSpacingNotPositive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewChannelShape shape;
+        shape.NodeCount = c.nodes;
+        shape.Spacing = c.spacing;
+        EXPECT_EQ(CheckNewChannelDiscretization(shape), c.result);
+        EXPECT_EQ(CheckNewChannelShape(shape), c.result);
+        EXPECT_EQ(WriteNewChannelModel(nullptr, shape, {2024, 5, 6, 7, 8, 9}), c.result);
+    }
+    NewChannelShape wide;
+    wide.NodeCount = 3;
+    wide.BottomWidth = -10;
+    EXPECT_EQ(CheckNewChannelDiscretization(wide), NewChannelOk);
+    EXPECT_EQ(CheckNewChannelShape(wide), NewChannelOutOfRange);
+    EXPECT_EQ(CheckNewChannelValues(wide).Field, NewBottomWidth);
+}
+
 // The check of a new channel reads its nodes back under a new model's settings with the model
 // that is open held aside: that model comes back as it was, whatever its type and units.
 TEST(EditRangesTest, TheCheckOfANewChannelLeavesTheOpenModelAsItWas)
