@@ -12,7 +12,6 @@ namespace VQXHECRASDataLib {
 namespace {
 
 constexpr int ConversionLevels = 100;
-constexpr int ImperialUnits = 0;
 
 }  // namespace
 
@@ -21,8 +20,8 @@ namespace {
 // A data set with the request's settings.
 void Configure(VQXHECRASDataSet& data, const VQXConversionRequest& request)
 {
-    data.UnitSystem = request.UnitSystem == ImperialUnits ? 0 : 1;
-    data.DistanceFactor = data.UnitSystem == 1 ? MetresPerKilometre : FeetPerMile;
+    data.UnitSystem = request.UnitSystem == ImperialUnits ? ImperialUnits : MetricUnits;
+    data.DistanceFactor = UnitFactorsOf(data.UnitSystem).Distance;
     data.InitialDepth = request.InitialDepth;
     data.InitialDischarge = request.InitialDischarge;
     data.PropertyLevels = ConversionLevels;

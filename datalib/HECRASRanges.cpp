@@ -13,7 +13,6 @@ namespace {
 // The notations of the model file's writer: six decimals, or six significant digits.
 constexpr int FixedDecimals = 6;
 constexpr int DefaultDigits = 6;
-constexpr int ImperialUnits = 0;
 
 double RoundTrip(double value, std::chars_format format, int precision)
 {
@@ -30,8 +29,8 @@ double RoundTrip(double value, std::chars_format format, int precision)
 // the units of the converted file rather than those of the model loaded in the engine.
 double EngineFactor(Quantity q, int unitSystem)
 {
-    const bool imperial = unitSystem == ImperialUnits;
-    return UnitFactor(q, imperial ? MetresPerFoot : 1.0, imperial ? FeetPerMile : MetresPerKilometre);
+    const UnitFactors factors = UnitFactorsOf(unitSystem);
+    return UnitFactor(q, factors.Length, factors.Distance);
 }
 
 const char* FileUnit(Quantity q, int unitSystem)

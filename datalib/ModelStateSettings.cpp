@@ -145,13 +145,9 @@ void ModelState::PushGlobalSettings()
 {
     ModelControl& mc = g_ModelControl;
     mc.UnitSystem = UnitSystem;
-    if (UnitSystem != 0) {
-        mc.DistanceFactor = MetresPerKilometre;
-        mc.LengthFactor = 1.0;
-    } else {
-        mc.DistanceFactor = FeetPerMile;
-        mc.LengthFactor = MetresPerFoot;
-    }
+    const UnitFactors factors = UnitFactorsOf(UnitSystem);
+    mc.DistanceFactor = factors.Distance;
+    mc.LengthFactor = factors.Length;
     g_EquationSystems[HydrodynamicSystem].Upwinding = HydroUpwinding;
     g_EquationSystems[HydrodynamicSystem].UpwindingUpdating = HydroUpwindingUpdating;
     if (IsAdditionalSystem(AdditionalSystem)) {

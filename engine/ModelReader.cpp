@@ -725,13 +725,9 @@ int ReadModelHeader(FILE* stream)
         return Refuse(s, OutOfMemoryMessage, "junctions");
 
     mc.UnitSystem = s.Integer();
-    if (mc.UnitSystem == 0) {
-        mc.DistanceFactor = FeetPerMile;
-        mc.LengthFactor = MetresPerFoot;
-    } else {
-        mc.DistanceFactor = MetresPerKilometre;
-        mc.LengthFactor = 1;
-    }
+    const UnitFactors factors = UnitFactorsOf(mc.UnitSystem);
+    mc.DistanceFactor = factors.Distance;
+    mc.LengthFactor = factors.Length;
 
     EquationSystem& hydro = g_EquationSystems[HydrodynamicSystem];
     VASQUIL_HYDRO_HEADER(VASQUIL_READ_HEADER_ROW, _)
