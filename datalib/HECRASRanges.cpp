@@ -10,10 +10,6 @@ namespace VQXHECRASDataLib {
 
 namespace {
 
-// The notations of the model file's writer: six decimals, or six significant digits.
-constexpr int FixedDecimals = 6;
-constexpr int DefaultDigits = 6;
-
 double RoundTrip(double value, std::chars_format format, int precision)
 {
     // Fixed notation of the largest doubles needs 309 digits before the point.

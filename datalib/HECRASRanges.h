@@ -10,9 +10,14 @@
 
 namespace VQXHECRASDataLib {
 
-// The value as the model file holds it: written in fixed notation with six decimals (the node
-// rows' columns), or in the default notation of six significant digits (the cross sections,
-// water levels and discharges), and read back.
+// The notations in which the converted model file is written, and so read back below: decimals
+// of the fixed notation (the node rows' columns), and significant digits of the default notation
+// (the cross sections, water levels and discharges).
+inline constexpr int FixedDecimals = 6;
+inline constexpr int DefaultDigits = 6;
+
+// The value as the model file holds it: written in fixed notation with FixedDecimals decimals,
+// or in the default notation of DefaultDigits significant digits, and read back.
 double WrittenFixed(double value);
 double WrittenDefault(double value);
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "datalib/HECRASMessages.h"
+#include "datalib/HECRASRanges.h"
 #include "datalib/NewChannelModel.h"
 #include "datalib/TextFormat.h"
 #include "engine/ModelRanges.h"
@@ -20,10 +21,6 @@ namespace {
 
 // How messages name the file.
 constexpr const char* ModelWhat = "model file";
-// Decimals of the node rows' fixed-notation columns.
-constexpr int RowDecimals = 6;
-// Significant digits of the default notation.
-constexpr int DefaultPrecision = 6;
 // The last time of the two rows of each boundary hydrograph, h.
 constexpr int LastHydrographHour = 100000;
 // A node row and its section are written to the file in pieces of about this size.
@@ -43,7 +40,7 @@ public:
         : out_(out), locale_(out.imbue(std::locale::classic())), flags_(out.flags()), precision_(out.precision())
     {
         out.flags(std::ios::dec | std::ios::skipws);
-        out.precision(DefaultPrecision);
+        out.precision(DefaultDigits);
     }
     ~DefaultNotation()
     {
@@ -64,7 +61,7 @@ private:
 void WriteFixed(std::ostream& out, double value)
 {
     std::string text;
-    VQXTextFormat::AppendFixed(text, value, RowDecimals);
+    VQXTextFormat::AppendFixed(text, value, FixedDecimals);
     out << '\t' << text;
 }
 
