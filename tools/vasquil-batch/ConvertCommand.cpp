@@ -1,12 +1,8 @@
 #include "tools/vasquil-batch/ConvertCommand.h"
 
-#include <signal.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +11,7 @@
 
 #include "datalib/HECRASConversion.h"
 #include "datalib/NewChannelModel.h"
+#include "tools/vasquil-batch/TestStop.h"
 
 using VQXHECRASDataLib::CheckConversionSettings;
 using VQXHECRASDataLib::ConvertHECRASGeometry;
@@ -154,8 +151,7 @@ int RunConvertCommand(int argc, char** argv)
     if (const int parsed = ParseConvertLine(argc, argv, request); parsed != ConvertOk)
         return parsed;
     request.StartDate = LocalDateNow();
-    if (const char* stop = std::getenv("VASQUIL_BATCH_TEST_STOP_WHEN_HELD"); stop && std::strcmp(stop, "1") == 0)
-        request.WhenHeld = [] { raise(SIGSTOP); };
+    request.WhenHeld = StopWhenHeldForTests();
     const VQXConversionResult result = ConvertHECRASGeometry(request);
     if (!result.Ok()) {
         Fail("the HEC-RAS geometry file '" + request.GeometryPath.string() + "' could not be converted: " +

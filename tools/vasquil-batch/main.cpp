@@ -15,7 +15,6 @@
 // of that time; the run must then stop without writing any of them. With
 // VASQUIL_BATCH_TEST_STOP_WHEN_HELD=1, the runner stops itself (SIGSTOP) once it holds its
 // outputs and has opened them, until it is continued or killed.
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,6 +49,7 @@
 #include "engine/WaterQualityFile.h"
 #include "tools/vasquil-batch/BatchResults.h"
 #include "tools/vasquil-batch/ConvertCommand.h"
+#include "tools/vasquil-batch/TestStop.h"
 
 namespace {
 
@@ -876,8 +876,7 @@ int Run(const Options& options)
         Fail("%s", error.c_str());
         return 1;
     }
-    if (const char* stop = std::getenv("VASQUIL_BATCH_TEST_STOP_WHEN_HELD"); stop && std::strcmp(stop, "1") == 0)
-        raise(SIGSTOP);
+    if (const TestStop stop = StopWhenHeldForTests()) stop();
 
     const int result = options.steady ? RunSteady(options, database.Database, results)
                                       : RunTransient(options, database.Database, results);
